@@ -1,0 +1,53 @@
+#pragma once
+// The scene: a four-state machine that the shell steps once per loop pass.
+
+#include <cstdint>
+#include <string>
+
+#include "assets/data_files.h"
+#include "render/rle_sprite.h"
+#include "scroll/tile_scroller.h"
+
+enum FrameState : int32_t {
+    Start = 0,  // the next call moves to Load
+    Load = 1,   // loads every asset; then Run, or Stop on the first failure
+    Run = 2,    // composes and presents one frame; Stop when ESC is seen
+    Stop = 3,   // releases every asset and clears running
+};
+
+struct DemoState {
+    FrameState state;
+    TileScroller* scroller;
+    int32_t viewX;
+    int32_t viewY;
+    int32_t animFrame;
+    int32_t sweep;
+    RleSprite* plainSprite;
+    RleSprite* mirroredSprite;
+    RleSprite* cornerSprite;
+    AnimationStrip* rawFrames;
+    RleSprite* frameSprites[AnimationFrames];
+    TileSet* tileSet;
+    TileMap* tileMap;
+    int32_t mapPixelWidth;
+    int32_t mapPixelHeight;
+};
+
+extern DemoState demoState;
+extern int32_t running;  // starts at 1
+extern uint8_t active;   // starts at 0
+
+// Performs the step that demoState.state names, against display and input
+// (app/devices.h).
+void RunFrame();
+
+// After a failed load: the one line that says why, without the program's name,
+// for example `cannot load "map.bin": file ends after 1204 of 38404 bytes`.
+// Empty while no load has failed.
+extern std::string loadFailure;
+
+// The checks that need the map, the tile set and the screen together: every
+// cell names a tile of the set, and the map is at least two tiles wider and two
+// tiles higher than the screen. False with the reason when the map fails one.
+bool CheckMapAgainstTiles(const TileMap& map, const TileSet& tiles, int32_t screenWidth,
+                          int32_t screenHeight, std::string* reason);

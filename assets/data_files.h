@@ -1,0 +1,51 @@
+#pragma once
+// Readers of the four raw data files. All multi-byte values are little-endian.
+// Each reader yields its record or null; then, if reason is given, it receives
+// why, in words the programs print after the file's name.
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t PaletteBytes = 768;
+constexpr int32_t AnimationFrames = 10;
+constexpr int32_t AnimationFrameWidth = 51;
+constexpr int32_t AnimationFrameHeight = 62;
+constexpr int32_t AnimationFrameBytes = AnimationFrameWidth * AnimationFrameHeight;  // 3162
+
+// One heap block: this header, then the tiles.
+struct TileSet {
+    uint8_t widthShift;   // tiles are 1 << widthShift pixels wide
+    uint8_t heightShift;  // and 1 << heightShift lines high
+    int16_t count;
+    uint8_t* pixels;      // count tiles, each stored line by line
+};
+
+// One heap block: this header, then height row pointers, then the cells.
+struct TileMap {
+    int16_t width;    // in tiles
+    int16_t height;
+    int16_t** rows;   // rows[r][c]: tile index at map column c of map row r
+};
+
+// Ten frames, each its own block of AnimationFrameBytes, released one by one.
+struct AnimationStrip {
+    uint8_t* frames[AnimationFrames];
+};
+
+TileSet* LoadTileSet(const char* fileName, std::string* reason = nullptr);
+TileMap* LoadTileMap(const char* fileName, std::string* reason = nullptr);
+uint8_t* LoadPalette(const char* fileName, std::string* reason = nullptr);  // 768 bytes
+AnimationStrip* LoadAnimationStrip(const char* fileName, std::string* reason = nullptr);
+
+// The smallest and largest cell of a map, for the checks that need the tile set.
+struct CellRange {
+    int16_t smallest;
+    int16_t largest;
+};
+CellRange TileMapCellRange(const TileMap& map);
+
+void ReleaseTileSet(TileSet* tileSet);
+void ReleaseTileMap(TileMap* tileMap);
+void ReleasePalette(uint8_t* palette);
+void ReleaseAnimationFrame(uint8_t* frame);
+void ReleaseAnimationStrip(AnimationStrip* strip);  // the frames still held, then the record

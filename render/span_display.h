@@ -1,0 +1,43 @@
+#pragma once
+// The span buffer: a Display whose draws copy no pixels. A draw records, for
+// every row it touches, which run of which source pixels is visible at which
+// priority; ResolveRows builds the frame, writing every pixel exactly once.
+// Present stays abstract: each back end resolves into its own frame memory.
+
+#include <cstdint>
+
+#include "render/display.h"
+#include "render/span.h"
+
+class SpanDisplay : public Display {
+public:
+    // width is at most 32767 (span coordinates are 16-bit). Ends with a
+    // BeginFrame, so draws may follow at once.
+    SpanDisplay(int32_t width, int32_t height);
+    ~SpanDisplay() override;
+    SpanDisplay(const SpanDisplay&) = delete;
+    SpanDisplay& operator=(const SpanDisplay&) = delete;
+
+    void BeginFrame() override;
+    void DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
+                   int8_t priority) override;
+    void DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) override;
+
+    // Places [x0, x1) of row, hidden wherever a span of strictly higher priority
+    // lies; ties go to the new run. Requires 0 <= row < height and
+    // 0 <= x0 < x1 <= width (the draws clip before calling). Takes at most two
+    // spans from the pool.
+    void InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
+
+    // Writes the first width bytes of each of the height rows of destination,
+    // rows rowStride bytes apart, and nothing else. Leaves the lists unchanged.
+    void ResolveRows(uint8_t* destination, int32_t rowStride) const;
+
+    int32_t width;
+    int32_t height;
+    Span** rows;    // head span of each row
+    SpanPool* pool;
+
+protected:
+    const uint8_t* placeholder;  // at least width bytes; what an undrawn row shows
+};
