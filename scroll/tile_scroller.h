@@ -1,30 +1,59 @@
 #pragma once
 // The ring-buffer tile scroller. See tile_scroller.cpp for the ring's layout,
 // its invariants and what a move costs.
+//
+// The scroller checks none of its inputs beyond Create's arguments; its caller
+// (the frame driver) guarantees:
+//   - the map is at least columns x rows tiles, and every window a ScrollTo
+//     asks for lies inside it: (x >> widthShift) + columns <= map width and
+//     (y >> heightShift) + rows <= map height, in tiles. Keeping the view within
+//     [tileWidth, map pixel width - tileWidth - screenWidth] x
+//     [tileHeight, map pixel height - tileHeight - screenHeight] meets this for
+//     any map two tiles wider and higher than the screen;
+//   - x >= 0 and y >= 0 in every ScrollTo;
+//   - every map cell the scroller reads holds a tile index in [0, tile count),
+//     so the tile lies inside the tile pixels. The cells read are those of the
+//     tiles that enter the window: the first window at Create, then per
+//     ScrollTo the new columns over the row window as it was and the new rows
+//     over the new column window. Cells never read may hold anything;
+//   - the map's row table, its cells and the tile pixels outlive the scroller
+//     and do not change while it exists;
+//   - the bytes behind the rows of a frame are still being read until the
+//     display has presented it, so the next ScrollTo comes after Present.
 
 #include <cstdint>
 
 struct TileScroller {
-    // Yields null when the ring cannot be allocated. The map must be at least
-    // columns x rows tiles; map and tiles are borrowed and must outlive it.
+    // Computes the sizes, allocates the ring and loads the window of map
+    // columns [0, columns) x rows [0, rows). Yields null when the ring cannot
+    // be allocated, and for arguments no ring can serve: a screen size <= 0,
+    // a null map or tile pointer, or shifts that make a tile, the ring or its
+    // tail overflow 32-bit signed offsets. Map and tiles are borrowed.
     static TileScroller* Create(int32_t screenWidth, int32_t screenHeight,
                                 const int16_t* const* mapRows, const uint8_t* tiles,
                                 uint8_t widthShift, uint8_t heightShift);
-    ~TileScroller();
+    ~TileScroller();  // releases the ring
     TileScroller(const TileScroller&) = delete;
     TileScroller& operator=(const TileScroller&) = delete;
 
-    // x, y >= 0: the map pixel at the view's top-left corner. Restarts the row
-    // sequence at the view's top row.
+    // Called once per frame, before the first TakeViewRow, with the map pixel
+    // at the view's top-left corner (x, y >= 0). Streams in the tiles that
+    // enter the window (none for a move within the current tiles) and restarts
+    // the row sequence at the view's top row.
     void ScrollTo(int32_t x, int32_t y);
 
-    // The next screen row of the view: screenWidth readable bytes, valid and
-    // unchanged until the next ScrollTo.
+    // The next screen row of the view, map line y + i for the i-th call since
+    // ScrollTo: screenWidth readable bytes holding map pixels x .. x +
+    // screenWidth - 1 of that line, valid and unchanged until the next
+    // ScrollTo. Never copies; ringHeight calls bring the sequence back to where
+    // it started.
     const uint8_t* TakeViewRow();
 
-    void StreamColumn(int32_t column, int32_t topRow);
-    void StreamRow(int32_t leftColumn, int32_t row);
-    void PlaceTile(int32_t column, int32_t row);
+    // Internal steps of ScrollTo, public for tests and benchmarks; each places
+    // tiles whose cells the caller guarantees as above.
+    void StreamColumn(int32_t column, int32_t topRow);  // rows [topRow, topRow + rows)
+    void StreamRow(int32_t leftColumn, int32_t row);    // columns [leftColumn, + columns)
+    void PlaceTile(int32_t column, int32_t row);        // one tile, into its ring place
 
     int32_t tileWidth;
     int32_t tileHeight;
@@ -42,7 +71,7 @@ struct TileScroller {
     const uint8_t* tiles;
     const int16_t* const* mapRows;
 
-    int64_t tilesPlaced;  // PlaceTile calls since construction, for tests and benchmarks
+    int64_t tilesPlaced;  // PlaceTile calls, the first window's included; for tests and benchmarks
 
 private:
     TileScroller() = default;
