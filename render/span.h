@@ -17,6 +17,9 @@ struct Span {
     Span* next;
 };
 
+// Span coordinates are int16, so no frame and no sprite is wider than this.
+constexpr int32_t MaxSpanCoordinate = 32767;
+
 constexpr int32_t SpanBlockSpans = 2048;
 
 struct SpanBlock {

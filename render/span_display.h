@@ -11,8 +11,11 @@
 
 class SpanDisplay : public Display {
 public:
-    // width is at most 32767 (span coordinates are 16-bit). Ends with a
-    // BeginFrame, so draws may follow at once.
+    // Span coordinates are 16-bit: a width above MaxSpanCoordinate is clamped
+    // to it, a negative width or height to 0; back ends size their frame memory
+    // from the stored width and height, never from their own arguments. Ends
+    // with a BeginFrame, so draws may follow at once. Stops the program with
+    // "out of memory" when its rows or pool cannot be allocated.
     SpanDisplay(int32_t width, int32_t height);
     ~SpanDisplay() override;
     SpanDisplay(const SpanDisplay&) = delete;
@@ -39,5 +42,5 @@ public:
     SpanPool* pool;
 
 protected:
-    const uint8_t* placeholder;  // at least width bytes; what an undrawn row shows
+    const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
 };

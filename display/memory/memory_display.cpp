@@ -1,0 +1,22 @@
+#include "display/memory/memory_display.h"
+
+#include <cstring>
+#include <new>
+
+#include "render/out_of_memory.h"
+
+MemoryDisplay::MemoryDisplay(int32_t width, int32_t height)
+    : SpanDisplay(width, height), frame(nullptr), palette(), presentCount(0) {
+    const size_t bytes = static_cast<size_t>(this->width) * static_cast<size_t>(this->height);
+    frame = new (std::nothrow) uint8_t[bytes]();
+    if (frame == nullptr) StopOutOfMemory();
+}
+
+MemoryDisplay::~MemoryDisplay() { delete[] frame; }
+
+void MemoryDisplay::Present() {
+    ResolveRows(frame, width);
+    ++presentCount;
+}
+
+void MemoryDisplay::SetPalette(const uint8_t* rgb) { std::memcpy(palette, rgb, sizeof palette); }

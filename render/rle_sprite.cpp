@@ -1,0 +1,139 @@
+// Run format. An RleSprite is one malloc'd block:
+//
+//   RleSprite header | row table: height pointers | run data
+//
+// Each row is a sequence of runs, packed with nothing between them and rows
+// following one another top to bottom:
+//
+//   offset 0  int16 skip    transparent pixels before the literals
+//   offset 2  int16 count   literal (opaque) pixels
+//   offset 4  count bytes   the literals, in the left-to-right order drawn
+//
+// The next run begins 4 + count bytes later, at any byte address, so the two
+// int16 fields are read and written with memcpy in the machine's byte order;
+// the record never leaves memory. Per row: skip + count over its runs adds up
+// to width; every run covers at least one pixel; only the first run can have
+// skip 0 and only the last count 0 (the key pixels at the row's right end, so
+// a row ending opaque has no such run). A key-only row is the single run
+// (width, 0), a row without key pixels the single run (0, width). When width
+// is 0 rows have no runs and every row table entry points at the end of the
+// run data. Widths and heights above 32767 are refused, since skip and count
+// are int16.
+
+#include "render/rle_sprite.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "render/span.h"
+#include "render/span_display.h"
+
+namespace {
+
+constexpr size_t RunHeaderBytes = 4;
+
+enum class Direction { LeftToRight, Mirrored };
+
+// Splits one image row into runs and returns their size in bytes; writes them
+// at out unless out is null (the size pass). Position j of the row being split
+// is the image pixel j, or width - 1 - j when mirrored; each scan tests
+// j < width before it reads.
+size_t SplitRow(const uint8_t* row, int32_t width, uint8_t key, Direction direction,
+                uint8_t* out) {
+    auto pixelAt = [&](int32_t j) {
+        return direction == Direction::LeftToRight ? row[j] : row[width - 1 - j];
+    };
+    size_t bytes = 0;
+    int32_t j = 0;
+    while (j < width) {
+        const int32_t skipFrom = j;
+        while (j < width && pixelAt(j) == key) ++j;
+        const int32_t literalFrom = j;
+        while (j < width && pixelAt(j) != key) ++j;
+        const int16_t skip = static_cast<int16_t>(literalFrom - skipFrom);
+        const int16_t count = static_cast<int16_t>(j - literalFrom);
+        if (out != nullptr) {
+            uint8_t* run = out + bytes;
+            std::memcpy(run, &skip, 2);
+            std::memcpy(run + 2, &count, 2);
+            for (int32_t i = 0; i < count; ++i) run[RunHeaderBytes + i] = pixelAt(literalFrom + i);
+        }
+        bytes += RunHeaderBytes + static_cast<size_t>(count);
+    }
+    return bytes;
+}
+
+static_assert(sizeof(RleSprite) % alignof(uint8_t*) == 0,
+              "the row table follows the header and must be pointer-aligned");
+
+RleSprite* Encode(const uint8_t* pixels, int32_t width, int32_t height, uint8_t key,
+                  Direction direction) {
+    if (width < 0 || width > MaxSpanCoordinate || height < 0 || height > MaxSpanCoordinate)
+        return nullptr;
+    const size_t rowBytes = static_cast<size_t>(width);
+    size_t runBytes = 0;
+    for (int32_t r = 0; r < height; ++r)
+        runBytes += SplitRow(pixels + r * rowBytes, width, key, direction, nullptr);
+
+    const size_t tableBytes = static_cast<size_t>(height) * sizeof(uint8_t*);
+    void* block = std::malloc(sizeof(RleSprite) + tableBytes + runBytes);
+    if (block == nullptr) return nullptr;
+
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    uint8_t** table = reinterpret_cast<uint8_t**>(bytes + sizeof(RleSprite));
+    RleSprite* sprite = new (block) RleSprite{width, height, table};
+    uint8_t* write = bytes + sizeof(RleSprite) + tableBytes;
+    for (int32_t r = 0; r < height; ++r) {
+        table[r] = write;
+        write += SplitRow(pixels + r * rowBytes, width, key, direction, write);
+    }
+    return sprite;
+}
+
+}  // namespace
+
+RleSprite* EncodeSprite(const uint8_t* pixels, int32_t width, int32_t height, uint8_t key) {
+    return Encode(pixels, width, height, key, Direction::LeftToRight);
+}
+
+RleSprite* EncodeSpriteMirrored(const uint8_t* pixels, int32_t width, int32_t height,
+                                uint8_t key) {
+    return Encode(pixels, width, height, key, Direction::Mirrored);
+}
+
+void ReleaseSprite(RleSprite* sprite) { std::free(sprite); }
+
+// A row's walk ends at the first run that reaches the clipped right edge; the
+// runs beyond it are never read. The last run of a row always brings the
+// cursor to x + width >= x1, so the walk never passes a row's end.
+void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) {
+    const int64_t x0 = std::max<int64_t>(x, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + sprite->width, width);
+    const int64_t y0 = std::max<int64_t>(y, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + sprite->height, height);
+    if (x1 <= x0 || y1 <= y0) return;
+
+    for (int64_t row = y0; row < y1; ++row) {
+        const uint8_t* run = sprite->rows[row - y];
+        int64_t cursor = x;
+        do {
+            int16_t skip;
+            int16_t count;
+            std::memcpy(&skip, run, 2);
+            std::memcpy(&count, run + 2, 2);
+            cursor += skip + count;
+            if (count > 0) {
+                const int64_t literalStart = cursor - count;
+                const int64_t left = std::max<int64_t>(literalStart, 0);
+                const int64_t right = std::min<int64_t>(cursor, width);
+                if (left < right)
+                    InsertSpan(static_cast<int32_t>(row), static_cast<int32_t>(left),
+                               static_cast<int32_t>(right),
+                               run + RunHeaderBytes + (left - literalStart), priority);
+            }
+            run += RunHeaderBytes + static_cast<size_t>(count);
+        } while (cursor < x1);
+    }
+}

@@ -1,0 +1,44 @@
+#include <new>
+
+#include "render/out_of_memory.h"
+#include "render/span.h"
+
+// Blocks come from operator new so that whoever watches the heap (the tests
+// that prove a steady frame allocates nothing) sees them.
+static SpanBlock* NewBlock() {
+    SpanBlock* block = new (std::nothrow) SpanBlock;
+    if (block == nullptr) StopOutOfMemory();
+    block->next = nullptr;
+    return block;
+}
+
+SpanPool::SpanPool() : count(0), first(NewBlock()), current(first) {}
+
+SpanPool::~SpanPool() {
+    SpanBlock* block = first;
+    while (block != nullptr) {
+        SpanBlock* following = block->next;
+        delete block;
+        block = following;
+    }
+}
+
+Span* SpanPool::Take() {
+    if (count == SpanBlockSpans) {
+        if (current->next == nullptr) current->next = NewBlock();
+        current = current->next;
+        count = 0;
+    }
+    return &current->spans[count++];
+}
+
+void SpanPool::Reset() {
+    current = first;
+    count = 0;
+}
+
+int32_t SpanPool::BlockCount() const {
+    int32_t blocks = 0;
+    for (const SpanBlock* block = first; block != nullptr; block = block->next) ++blocks;
+    return blocks;
+}
