@@ -1,0 +1,5 @@
+#include "app/devices.h"
+
+SpanDisplay* display = nullptr;
+InputDevice* input = nullptr;
+const char* displayFailure = "";

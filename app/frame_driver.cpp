@@ -1,0 +1,149 @@
+#include "app/frame_driver.h"
+
+#include <algorithm>
+
+#include "app/devices.h"
+#include "app/input_device.h"
+#include "app/scene_load.h"
+
+DemoState demoState;
+int32_t running = 1;
+uint8_t active = 0;
+std::string loadFailure;
+
+namespace {
+
+constexpr int32_t ScrollStep = 3;
+
+constexpr int8_t MapPriority = 0;
+constexpr int8_t PlainSpritePriority = 1;
+constexpr int8_t BlockFirstPriority = 47;  // column k of the block draws at 47 + k
+constexpr int8_t RawFramePriority = 50;
+constexpr int8_t MirroredSpritePriority = 100;
+constexpr int8_t CornerSpritePriority = 127;
+
+constexpr int32_t RawFrameX = 50;
+constexpr int32_t RawFrameY = 50;
+constexpr int32_t CornerMargin = 5;
+
+constexpr int32_t BlockColumns = 7;
+constexpr int32_t BlockRows = 3;
+constexpr int32_t BlockLeftOfPointer = 205;
+constexpr int32_t BlockAbovePointer = 100;
+constexpr int32_t BlockColumnStep = 60;
+constexpr int32_t BlockRowStep = 70;
+
+bool LoadEverything(DemoState& scene, SpanDisplay& screen, std::string* failure) {
+    if (!LoadSweepingSprites(scene, failure)) return false;
+    if (!LoadCornerSprite(scene, failure)) return false;
+    if (!LoadAnimation(scene, failure)) return false;
+
+    uint8_t* palette = LoadScenePalette(failure);
+    if (palette == nullptr) return false;
+    screen.SetPalette(palette);
+    ReleasePalette(palette);
+
+    if (!LoadTiles(scene, failure)) return false;
+    // The map's checks make every size below fit in 32 bits and keep the
+    // centred start and the arrow-key limits inside the map.
+    if (!LoadMap(scene, screen.width, screen.height, failure)) return false;
+
+    scene.mapPixelWidth = scene.tileMap->width << scene.tileSet->widthShift;
+    scene.mapPixelHeight = scene.tileMap->height << scene.tileSet->heightShift;
+    scene.viewX = (scene.mapPixelWidth - screen.width) / 2;
+    scene.viewY = (scene.mapPixelHeight - screen.height) / 2;
+
+    scene.scroller = TileScroller::Create(screen.width, screen.height, scene.tileMap->rows,
+                                          scene.tileSet->pixels, scene.tileSet->widthShift,
+                                          scene.tileSet->heightShift);
+    if (scene.scroller == nullptr) {
+        *failure = "cannot build the scroller: out of memory";
+        return false;
+    }
+    return true;
+}
+
+void LoadStep() {
+    loadFailure.clear();
+    demoState.state = LoadEverything(demoState, *display, &loadFailure) ? Run : Stop;
+}
+
+void RunStep() {
+    DemoState& scene = demoState;
+    const int32_t screenWidth = display->width;
+    const int32_t screenHeight = display->height;
+    const int32_t tileWidth = 1 << scene.tileSet->widthShift;
+    const int32_t tileHeight = 1 << scene.tileSet->heightShift;
+
+    const int32_t mx = input->Query(MouseX);
+    const int32_t my = input->Query(MouseY);
+    // Each key works on the result of the one before, so LEFT and RIGHT held
+    // together next to the left limit end 3 pixels right of it.
+    if (input->Query(KeyLeft) != 0) scene.viewX = std::max(scene.viewX - ScrollStep, tileWidth);
+    if (input->Query(KeyRight) != 0) {
+        scene.viewX =
+            std::min(scene.viewX + ScrollStep, scene.mapPixelWidth - tileWidth - screenWidth);
+    }
+    if (input->Query(KeyUp) != 0) scene.viewY = std::max(scene.viewY - ScrollStep, tileHeight);
+    if (input->Query(KeyDown) != 0) {
+        scene.viewY =
+            std::min(scene.viewY + ScrollStep, scene.mapPixelHeight - tileHeight - screenHeight);
+    }
+    scene.animFrame = (scene.animFrame + 1) % AnimationFrames;
+    // ESC's own frame is still composed and presented.
+    if (input->Query(KeyEscape) != 0) scene.state = Stop;
+    scene.sweep = (scene.sweep + 1) % (2 * screenWidth);
+
+    display->BeginFrame();
+    scene.scroller->ScrollTo(scene.viewX, scene.viewY);
+    for (int32_t r = 0; r < screenHeight; ++r) {
+        display->DrawImage(0, r, scene.scroller->TakeViewRow(), static_cast<int16_t>(screenWidth),
+                           1, MapPriority);
+    }
+
+    const int32_t fold = scene.sweep < screenWidth ? scene.sweep : 2 * screenWidth - scene.sweep;
+    display->DrawSprite(fold - scene.mirroredSprite->width / 2, 0, scene.mirroredSprite,
+                        MirroredSpritePriority);
+    display->DrawSprite(screenWidth - scene.plainSprite->width / 2 - fold, 0, scene.plainSprite,
+                        PlainSpritePriority);
+    display->DrawSprite(screenWidth - scene.cornerSprite->width - CornerMargin,
+                        screenHeight - scene.cornerSprite->height - CornerMargin,
+                        scene.cornerSprite, CornerSpritePriority);
+    display->DrawImage(RawFrameX, RawFrameY, scene.rawFrames->frames[scene.animFrame],
+                       AnimationFrameWidth, AnimationFrameHeight, RawFramePriority);
+
+    const RleSprite* blockSprite = scene.frameSprites[scene.animFrame];
+    for (int32_t k = 0; k < BlockColumns; ++k) {
+        for (int32_t j = 0; j < BlockRows; ++j) {
+            display->DrawSprite(mx - BlockLeftOfPointer + BlockColumnStep * k,
+                                my - BlockAbovePointer + BlockRowStep * j, blockSprite,
+                                static_cast<int8_t>(BlockFirstPriority + k));
+        }
+    }
+    display->Present();
+}
+
+void StopStep() {
+    ReleaseScene(demoState);
+    running = 0;
+}
+
+}  // namespace
+
+void RunFrame() {
+    switch (demoState.state) {
+        case Start:
+            demoState.state = Load;
+            return;
+        case Load:
+            LoadStep();
+            return;
+        case Run:
+            RunStep();
+            return;
+        case Stop:
+            StopStep();
+            return;
+    }
+    // Any other value: nothing at all.
+}

@@ -1,0 +1,146 @@
+#include "app/scene_load.h"
+
+#include "assets/bitmap8.h"
+#include "assets/data_files.h"
+#include "render/rle_sprite.h"
+#include "render/span.h"
+#include "scroll/tile_scroller.h"
+
+namespace {
+
+std::string ReasonOrDefault(const std::string& reason) {
+    return reason.empty() ? std::string("the file cannot be used") : reason;
+}
+
+// The encoders yield null only for a size a sprite cannot have or for lack of
+// memory; the reader's checks should leave only the second.
+std::string CannotEncode(const std::string& what, int32_t width, int32_t height) {
+    std::string line = "cannot encode " + what + " as a sprite: ";
+    if (width < 0 || height < 0 || width > MaxSpanCoordinate || height > MaxSpanCoordinate) {
+        return line + "it is " + std::to_string(width) + " \u00d7 " + std::to_string(height) +
+               " pixels; a sprite is at most " + std::to_string(MaxSpanCoordinate) +
+               " pixels each way";
+    }
+    return line + "out of memory";
+}
+
+std::string Quoted(const char* fileName) { return std::string("\"") + fileName + "\""; }
+
+}  // namespace
+
+std::string CannotLoad(const char* fileName, const std::string& reason) {
+    return "cannot load " + Quoted(fileName) + ": " + ReasonOrDefault(reason);
+}
+
+bool LoadSweepingSprites(DemoState& scene, std::string* failure) {
+    std::string reason;
+    Bitmap8* bitmap = LoadBitmap8(SweepingSpriteFile, &reason);
+    if (bitmap == nullptr) {
+        *failure = CannotLoad(SweepingSpriteFile, reason);
+        return false;
+    }
+    scene.plainSprite =
+        EncodeSprite(bitmap->pixels, bitmap->width, bitmap->height, SweepingSpriteKey);
+    scene.mirroredSprite =
+        EncodeSpriteMirrored(bitmap->pixels, bitmap->width, bitmap->height, SweepingSpriteKey);
+    const bool encoded = scene.plainSprite != nullptr && scene.mirroredSprite != nullptr;
+    if (!encoded)
+        *failure = CannotEncode(Quoted(SweepingSpriteFile), bitmap->width, bitmap->height);
+    ReleaseBitmap8(bitmap);
+    return encoded;
+}
+
+bool LoadCornerSprite(DemoState& scene, std::string* failure) {
+    std::string reason;
+    Bitmap8* bitmap = LoadBitmap8(CornerSpriteFile, &reason);
+    if (bitmap == nullptr) {
+        *failure = CannotLoad(CornerSpriteFile, reason);
+        return false;
+    }
+    scene.cornerSprite =
+        EncodeSprite(bitmap->pixels, bitmap->width, bitmap->height, CornerSpriteKey);
+    const bool encoded = scene.cornerSprite != nullptr;
+    if (!encoded) *failure = CannotEncode(Quoted(CornerSpriteFile), bitmap->width, bitmap->height);
+    ReleaseBitmap8(bitmap);
+    return encoded;
+}
+
+bool LoadAnimation(DemoState& scene, std::string* failure) {
+    std::string reason;
+    scene.rawFrames = LoadAnimationStrip(AnimationFile, &reason);
+    if (scene.rawFrames == nullptr) {
+        *failure = CannotLoad(AnimationFile, reason);
+        return false;
+    }
+    for (int32_t i = 0; i < AnimationFrames; ++i) {
+        scene.frameSprites[i] = EncodeSprite(scene.rawFrames->frames[i], AnimationFrameWidth,
+                                             AnimationFrameHeight, AnimationKey);
+        if (scene.frameSprites[i] == nullptr) {
+            *failure = CannotEncode("frame " + std::to_string(i) + " of " + Quoted(AnimationFile),
+                                    AnimationFrameWidth, AnimationFrameHeight);
+            return false;
+        }
+    }
+    return true;
+}
+
+uint8_t* LoadScenePalette(std::string* failure) {
+    std::string reason;
+    uint8_t* palette = LoadPalette(PaletteFile, &reason);
+    if (palette == nullptr) *failure = CannotLoad(PaletteFile, reason);
+    return palette;
+}
+
+bool LoadTiles(DemoState& scene, std::string* failure) {
+    std::string reason;
+    scene.tileSet = LoadTileSet(TileSetFile, &reason);
+    if (scene.tileSet == nullptr) {
+        *failure = CannotLoad(TileSetFile, reason);
+        return false;
+    }
+    return true;
+}
+
+bool LoadMap(DemoState& scene, int32_t screenWidth, int32_t screenHeight, std::string* failure) {
+    std::string reason;
+    scene.tileMap = LoadTileMap(TileMapFile, &reason);
+    if (scene.tileMap == nullptr) {
+        *failure = CannotLoad(TileMapFile, reason);
+        return false;
+    }
+    if (scene.tileSet != nullptr &&
+        !CheckMapAgainstTiles(*scene.tileMap, *scene.tileSet, screenWidth, screenHeight, &reason)) {
+        *failure = CannotLoad(TileMapFile, reason);
+        return false;
+    }
+    return true;
+}
+
+void ReleaseScene(DemoState& scene) {
+    // The scroller borrows the map and the tile pixels, so it goes first.
+    delete scene.scroller;
+    scene.scroller = nullptr;
+    ReleaseSprite(scene.plainSprite);
+    scene.plainSprite = nullptr;
+    ReleaseSprite(scene.mirroredSprite);
+    scene.mirroredSprite = nullptr;
+    ReleaseSprite(scene.cornerSprite);
+    scene.cornerSprite = nullptr;
+    for (int32_t i = 0; i < AnimationFrames; ++i) {
+        if (scene.rawFrames != nullptr) {
+            if (scene.rawFrames->frames[i] != nullptr) {
+                ReleaseAnimationFrame(scene.rawFrames->frames[i]);
+            }
+            scene.rawFrames->frames[i] = nullptr;
+        }
+        ReleaseSprite(scene.frameSprites[i]);
+        scene.frameSprites[i] = nullptr;
+    }
+    // Every frame is gone by now; this releases the record itself.
+    if (scene.rawFrames != nullptr) ReleaseAnimationStrip(scene.rawFrames);
+    scene.rawFrames = nullptr;
+    if (scene.tileMap != nullptr) ReleaseTileMap(scene.tileMap);
+    scene.tileMap = nullptr;
+    if (scene.tileSet != nullptr) ReleaseTileSet(scene.tileSet);
+    scene.tileSet = nullptr;
+}
