@@ -1,0 +1,142 @@
+#include "tools/default_data.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "tools/default_data_parts.h"
+
+namespace {
+
+using default_data::PaletteSize;
+using default_data::Picture;
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+// The 8-bit BMP subset every image tool reads: bottom-up rows padded to four
+// bytes, a full colour table (the display palette, so tools show the picture
+// as the demo does).
+std::vector<uint8_t> EncodeBmp(const Picture& picture, const std::array<uint8_t, PaletteSize>& palette) {
+    constexpr uint32_t HeadersBytes = 14 + 40;
+    constexpr uint32_t TableBytes = 256 * 4;
+    uint32_t stride = (static_cast<uint32_t>(picture.width) + 3u) & ~3u;
+    uint32_t imageBytes = stride * static_cast<uint32_t>(picture.height);
+    std::vector<uint8_t> out;
+    out.reserve(HeadersBytes + TableBytes + imageBytes);
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, HeadersBytes + TableBytes + imageBytes);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU32(out, HeadersBytes + TableBytes);
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(picture.width));
+    PutU32(out, static_cast<uint32_t>(picture.height));
+    PutU16(out, 1);     // planes
+    PutU16(out, 8);     // bits per pixel
+    PutU32(out, 0);     // BI_RGB
+    PutU32(out, imageBytes);
+    PutU32(out, 2835);  // 72 dots per inch
+    PutU32(out, 2835);
+    PutU32(out, 256);   // colours used
+    PutU32(out, 0);     // all of them important
+    for (int i = 0; i < 256; ++i) {
+        out.push_back(palette[i * 3 + 2]);
+        out.push_back(palette[i * 3 + 1]);
+        out.push_back(palette[i * 3]);
+        out.push_back(0);
+    }
+    for (int row = picture.height - 1; row >= 0; --row) {
+        const uint8_t* line = picture.pixels.data() + static_cast<size_t>(row) * picture.width;
+        out.insert(out.end(), line, line + picture.width);
+        out.insert(out.end(), stride - static_cast<uint32_t>(picture.width), 0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeTileSet(const default_data::TileSetData& tiles) {
+    std::vector<uint8_t> out;
+    out.push_back(static_cast<uint8_t>(default_data::TileShift));
+    out.push_back(static_cast<uint8_t>(default_data::TileShift));
+    PutU16(out, static_cast<uint16_t>(tiles.catalog.count));
+    out.insert(out.end(), tiles.pixels.begin(), tiles.pixels.end());
+    return out;
+}
+
+std::vector<uint8_t> EncodeMap(const default_data::MapData& map) {
+    std::vector<uint8_t> out;
+    out.reserve(4 + map.cells.size() * 2);
+    PutU16(out, static_cast<uint16_t>(map.width));
+    PutU16(out, static_cast<uint16_t>(map.height));
+    for (int16_t cell : map.cells) PutU16(out, static_cast<uint16_t>(cell));
+    return out;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (file == nullptr) {
+        if (reason != nullptr) *reason = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    int writeError = std::ferror(file) ? errno : 0;
+    bool closed = std::fclose(file) == 0;
+    if (written != bytes.size() || !closed) {
+        if (reason != nullptr) {
+            int error = writeError != 0 ? writeError : errno;
+            *reason = "cannot write \"" + path.string() + "\": " + (error != 0 ? std::strerror(error) : "short write");
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MakeDefaultData(const char* directory, std::string* reason) {
+    std::filesystem::path folder(directory != nullptr ? directory : "");
+    if (folder.empty()) {
+        if (reason != nullptr) *reason = "no directory given";
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        if (reason != nullptr)
+            *reason = "cannot make the directory \"" + folder.string() + "\": " +
+                      (error ? error.message() : std::string("a file of that name is in the way"));
+        return false;
+    }
+
+    auto palette = default_data::MakePalette();
+    default_data::TileSetData tiles = default_data::MakeTiles();
+    default_data::MapData map = default_data::MakeMap(tiles.catalog);
+    std::vector<uint8_t> paletteBytes(palette.begin(), palette.end());
+
+    struct Output {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Output outputs[] = {
+        {"palette.bin", paletteBytes},
+        {"tile.bin", EncodeTileSet(tiles)},
+        {"map.bin", EncodeMap(map)},
+        {"veltor.bmp", EncodeBmp(default_data::MakeAirship(), palette)},
+        {"korea.bmp", EncodeBmp(default_data::MakeEmblem(), palette)},
+        {"rimbo.bin", default_data::MakeCoinFrames()},
+    };
+    for (const Output& output : outputs)
+        if (!WriteFile(folder / output.name, output.bytes, reason)) return false;
+    return true;
+}
