@@ -1,7 +1,8 @@
 #pragma once
 // Our own declarations of the Windows types, constants and calls that app/ and
 // display/ use, written from what those callers need. platform/sdl/ implements
-// them over SDL2.
+// them over SDL2. Each call says what its callers rely on; whatever it does not
+// say is the layer's own choice. There is one message queue and one thread.
 
 #include <cstdint>
 
@@ -16,6 +17,9 @@ typedef int16_t SHORT;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef WORD ATOM;
+
+constexpr BOOL FALSE = 0;
 
 // Key state: negative while the key is down, lowest bit set once for a press
 // since the previous query of that key, 0 otherwise.
@@ -32,3 +36,286 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+
+// Handles name objects of the layer; callers never look inside them.
+struct PlatformInstance;
+struct PlatformWindow;
+struct PlatformMenu;
+struct PlatformDeviceContext;
+struct PlatformIcon;
+struct PlatformCursor;
+typedef PlatformInstance* HINSTANCE;
+typedef PlatformWindow* HWND;
+typedef PlatformMenu* HMENU;
+typedef PlatformDeviceContext* HDC;
+typedef PlatformIcon* HICON;
+typedef PlatformCursor* HCURSOR;
+
+// Brushes and palettes are GDI objects: either handle converts to HGDIOBJ as it
+// stands, and a GDI object handle converts back with static_cast.
+struct GdiObject {
+protected:
+    GdiObject() = default;
+    ~GdiObject() = default;
+};
+struct GdiBrush : GdiObject {
+protected:
+    GdiBrush() = default;
+    ~GdiBrush() = default;
+};
+struct GdiPalette : GdiObject {
+protected:
+    GdiPalette() = default;
+    ~GdiPalette() = default;
+};
+typedef GdiObject* HGDIOBJ;
+typedef GdiBrush* HBRUSH;
+typedef GdiPalette* HPALETTE;
+
+// Why the last call of the layer that failed did so (for a failed video start,
+// window or renderer: SDL's own reason). Valid until the next failure. This
+// call is ours; Windows has none like it.
+const char* GetLastPlatformError();
+
+// Window classes and windows.
+
+typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    const char* lpszMenuName;
+    const char* lpszClassName;
+};
+
+// Resource names that are numbers, as LoadIconA and LoadCursorA take them.
+inline const char* const IDI_EXCLAMATION = reinterpret_cast<const char*>(uintptr_t{32515});
+inline const char* const IDC_ARROW = reinterpret_cast<const char*>(uintptr_t{32512});
+
+constexpr int BLACK_BRUSH = 4;
+
+// A handle for the class's icon and cursor fields; instance null (the system's
+// own). Null for a name the layer does not know.
+HICON LoadIconA(HINSTANCE instance, const char* name);
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+
+// A stock object, never deleted. BLACK_BRUSH is the one the layer has.
+HGDIOBJ GetStockObject(int object);
+
+// Nonzero on success. The class's window procedure then receives every message
+// sent or dispatched to the windows made with the class.
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+
+constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr DWORD WS_CAPTION = 0x00C00000u;
+constexpr DWORD WS_SYSMENU = 0x00080000u;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// The window, hidden until ShowWindow, or null when the class is unknown or the
+// video system, the window or its renderer cannot be made (the reason is then
+// GetLastPlatformError). WS_POPUP: no frame or caption, exactly the given
+// rectangle in screen pixels. WS_CAPTION (with WS_SYSMENU and WS_MINIMIZEBOX):
+// a window titled `title` that cannot be resized or maximized, whose client
+// area is the given outer size less what AdjustWindowRectEx adds for
+// WS_CAPTION; CW_USEDEFAULT lets the layer place it. The extended style, the
+// parent, the menu and the creation data must be 0 / null.
+HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* title, DWORD style,
+                     int x, int y, int width, int height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* creationData);
+
+constexpr int SW_RESTORE = 9;
+
+// Shows the window (restoring it if minimized) and activates the program: when
+// the program was not active, WM_ACTIVATEAPP with wParam 1 reaches the window
+// procedure before the call returns. The client area then needs painting.
+// Nonzero when the window was visible before.
+BOOL ShowWindow(HWND window, int command);
+
+// Delivers a pending WM_PAINT straight to the window procedure before it
+// returns; does nothing when the client area needs no painting.
+BOOL UpdateWindow(HWND window);
+
+// Minimizes the window; it is not destroyed (it goes when the program ends).
+BOOL CloseWindow(HWND window);
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// The desktop's width or height in pixels at this moment; 0 when the video
+// system cannot start (GetLastPlatformError says why).
+int GetSystemMetrics(int index);
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+// Grows a client rectangle to the outer rectangle of a window of that style:
+// for WS_CAPTION, a frame on every side and a caption above. extendedStyle 0.
+BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL hasMenu, DWORD extendedStyle);
+
+// Messages.
+
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// What the queue holds, fed from SDL's events at every pump (PeekMessageA,
+// GetMessageA):
+// - WM_MOUSEMOVE, lParam = (y & 0xFFFF) << 16 | (x & 0xFFFF) in client pixels
+//   (in exclusive full-screen mode, pixels of the frame), wParam 0. At most one
+//   waits at a time: a newer position replaces the waiting one in place.
+// - WM_CLOSE, for a close request or SDL's quit (SIGINT, SIGTERM); its default
+//   handling destroys the window, which sends WM_DESTROY at once.
+// - WM_QUIT, from PostQuitMessage, once no posted message waits.
+// - WM_PAINT, made whenever nothing else waits and a visible window's client
+//   area needs painting (after showing, InvalidateRect or an exposure); it
+//   stays until BeginPaint validates the window.
+// Focus gained or lost is not queued: WM_ACTIVATEAPP (wParam 1 or 0) is sent to
+// the window procedure during the pump, so it is never a fetched message.
+// Key presses make no messages; they only change GetAsyncKeyState.
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+
+// Queues WM_QUIT with wParam exitCode.
+void PostQuitMessage(int exitCode);
+
+// Nonzero when any message waits, copied into message; removes nothing and
+// never waits. The filters must be null, 0, 0 (the whole queue) and the flags
+// PM_NOREMOVE.
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT flags);
+
+// Removes the next message into message, waiting for one if none waits; 0
+// exactly for WM_QUIT. Filters as for PeekMessageA.
+BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
+
+// The layer makes no character messages: nothing to translate, returns 0.
+BOOL TranslateMessage(const MSG* message);
+
+// Calls the window procedure of message->hwnd and returns its result; 0 for a
+// message without a live window (WM_QUIT).
+LRESULT DispatchMessageA(const MSG* message);
+
+// WM_CLOSE destroys the window (WM_DESTROY reaches the window procedure before
+// this returns); every other message: nothing, 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Painting.
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+
+// Marks the whole client area (rectangle null) as needing painting; the
+// background is never erased by the layer.
+BOOL InvalidateRect(HWND window, const RECT* rectangle, BOOL erase);
+
+// The device context of the client area; validates the window. Null for a
+// window that no longer exists.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+
+// Ends painting and shows what was drawn: the frame is on the screen when it
+// returns. Waits for the display's vertical refresh; where no refresh really
+// waits (a virtual X server, SDL's dummy driver, a software renderer) the
+// layer spaces its presents by the refresh period itself (60 Hz when it cannot
+// tell). SDL_RENDER_VSYNC=0 in the environment turns both off.
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// Our record holds room for a whole 256-entry palette, so callers fill it in
+// place; palNumEntries says how many entries count.
+struct LOGPALETTE {
+    WORD palVersion;  // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[256];
+};
+
+// A logical palette with the record's entries, or null when the record is not
+// version 0x300 with 1 to 256 entries.
+HPALETTE CreatePalette(const LOGPALETTE* record);
+
+// Frees a palette made by CreatePalette; nonzero on success. Stock objects are
+// left alone.
+BOOL DeleteObject(HGDIOBJ object);
+
+// Selects the palette into the device context and returns the one selected
+// before (the context's default palette at the start of each paint).
+HPALETTE SelectPalette(HDC context, HPALETTE palette, BOOL forceBackground);
+
+// Maps the selected palette's colours into the screen's; returns how many
+// entries it mapped. The layer's screens show every colour as it is, so this
+// changes no pixel.
+UINT RealizePalette(HDC context);
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: top-down, the first row in memory is the top row
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;  // 0: all 2^biBitCount colours
+    DWORD biClrImportant;
+};
+
+// Header and a full 256-entry colour table: 1064 bytes, the layout of the
+// bitmap blocks our callers build.
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[256];
+};
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is 40 bytes");
+static_assert(sizeof(BITMAPINFO) == 1064, "the header and 256 colours are 1064 bytes");
+
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+// Copies a w x h rectangle of an 8-bit uncompressed top-down bitmap (biHeight
+// negative, rows padded to 4 bytes) into the client area at (xDest, yDest),
+// 1:1, colours from the bitmap's colour table; returns how many rows it copied
+// (0 for any other kind of bitmap). For a top-down bitmap of H rows the layer
+// counts ySrc and startScan as heights above the bitmap's bottom edge, both
+// naming a top edge: the source rectangle's top row is row H - ySrc from the
+// top, and bits holds `lines` rows starting at row H - startScan from the top.
+// So ySrc = startScan = lines = H copies the whole bitmap from bits, top row at
+// yDest. Rows outside the bitmap or the band, and pixels outside the client
+// area, are skipped.
+int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT colourUse);

@@ -1,0 +1,23 @@
+#pragma once
+// The entry point and the window plumbing that both programs share.
+
+#include "platform/win32.h"
+
+// The program's instance, stored by WinMain before anything else; the displays
+// pass it when they create their window.
+extern HINSTANCE appInstance;
+
+// Registers the class "tERMOlUNDA", has CreateDevices make the display and the
+// input device, and runs the message loop: each pass takes at most one waiting
+// message without waiting and dispatches it, then runs one frame while the
+// program is active, until running is cleared. Deletes the display, then the
+// input device. Returns the wParam of the last message fetched (0 after ESC or
+// a closed window), or 1 after writing one line to standard error when the
+// display could not be opened or the data could not be loaded.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+
+// The window procedure of "tERMOlUNDA": WM_DESTROY queues the quit message,
+// WM_PAINT repaints the display (if there is one yet), WM_ACTIVATEAPP sets
+// active, WM_MOUSEMOVE stores the pointer position and answers 1; everything
+// else goes to DefWindowProcA.
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,63 @@
+#include "display/ddraw/direct_draw_display.h"
+
+#include "app/shell.h"
+
+DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height, const char* title)
+    : SpanDisplay(width, height) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    window = CreateWindowExA(0, "tERMOlUNDA", title, WS_POPUP, 0, 0, screenWidth, screenHeight,
+                             nullptr, nullptr, appInstance, nullptr);
+    if (window == nullptr) {
+        setupFailure = GetLastPlatformError();
+        return;
+    }
+    ShowWindow(window, SW_RESTORE);
+    UpdateWindow(window);
+
+    DDSURFACEDESC description{};
+    description.dwSize = SurfaceDescriptionSize;
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.dwBackBufferCount = 1;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DDSCAPS backBufferCaps{DDSCAPS_BACKBUFFER};
+
+    const bool ready =
+        DirectDrawCreate(nullptr, &directDraw, nullptr) == DD_OK &&
+        directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == DD_OK &&
+        directDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height), 8) ==
+            DD_OK &&
+        directDraw->CreateSurface(&description, &primary, nullptr) == DD_OK &&
+        primary->GetAttachedSurface(&backBufferCaps, &backBuffer) == DD_OK;
+    if (!ready) setupFailure = GetLastPlatformError();
+}
+
+DirectDrawDisplay::~DirectDrawDisplay() {
+    if (primary) primary->Release();
+    if (directDraw) directDraw->Release();
+    if (window) CloseWindow(window);
+}
+
+void DirectDrawDisplay::Present() {
+    // A chain still lost after Restore shows up as a failed Lock.
+    if (primary->IsLost() == DDERR_SURFACELOST) primary->Restore();
+    DDSURFACEDESC description{};
+    description.dwSize = SurfaceDescriptionSize;
+    if (backBuffer->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) {
+        return;
+    }
+    ResolveRows(static_cast<uint8_t*>(description.lpSurface), description.lPitch);
+    backBuffer->Unlock(nullptr);
+    primary->Flip(nullptr, DDFLIP_WAIT);
+}
+
+void DirectDrawDisplay::SetPalette(const uint8_t* rgb) {
+    PALETTEENTRY entries[256];
+    for (int i = 0; i < 256; ++i) {
+        entries[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
+    }
+    IDirectDrawPalette* palette = nullptr;
+    if (directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr) != DD_OK) return;
+    primary->SetPalette(palette);
+    palette->Release();
+}

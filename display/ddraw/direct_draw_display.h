@@ -1,0 +1,35 @@
+#pragma once
+// The display of demo-ddraw: the whole screen in exclusive mode, switched to
+// the frame's size at 8 bits per pixel, each frame resolved straight into the
+// locked back buffer and flipped to the front.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+#include "render/span_display.h"
+
+class DirectDrawDisplay : public SpanDisplay {
+public:
+    // Creates and shows the full-screen window (class "tERMOlUNDA", titled
+    // title) and takes the screen. When a step fails, setup stops there and
+    // setupFailure says why; such a display shows no frames and is deleted.
+    DirectDrawDisplay(int32_t width, int32_t height, const char* title);
+    // Releases what was obtained, primary before directDraw, then minimizes
+    // the window.
+    ~DirectDrawDisplay() override;
+
+    // Restores lost surfaces, resolves into the back buffer at its pitch and
+    // flips; a frame whose Lock fails is dropped.
+    void Present() override;
+    // Makes a DirectDraw palette of rgb and attaches it to the primary surface,
+    // which becomes its only holder.
+    void SetPalette(const uint8_t* rgb) override;
+
+    IDirectDrawSurface* primary = nullptr;
+    IDirectDrawSurface* backBuffer = nullptr;  // part of primary's chain, never released alone
+    IDirectDraw* directDraw = nullptr;
+    HWND window = nullptr;
+    std::string setupFailure;  // empty when the display can show frames
+};

@@ -1,0 +1,88 @@
+#include "display/gdi/gdi_display.h"
+
+#include <cstring>
+#include <new>
+
+#include "app/shell.h"
+
+GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
+    : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {
+    const size_t blockBytes = BitmapBlockBytes(width, height);
+    void* block = ::operator new(blockBytes, std::nothrow);
+    if (block == nullptr) {
+        setupFailure = "out of memory for the " + std::to_string(blockBytes) + "-byte frame bitmap";
+        return;
+    }
+    // Cleared, so the window shows black until the first palette and frame.
+    std::memset(block, 0, blockBytes);
+    bitmapInfo = new (block) BITMAPINFO{};
+    colorTable = bitmapInfo->bmiColors;
+    pixels = static_cast<uint8_t*>(block) + sizeof(BITMAPINFO);
+    BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = -height;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
+    window = CreateWindowExA(0, "tERMOlUNDA", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                             outer.bottom - outer.top, nullptr, nullptr, appInstance, nullptr);
+    if (window == nullptr) {
+        setupFailure = GetLastPlatformError();
+        return;
+    }
+    ShowWindow(window, SW_RESTORE);
+    UpdateWindow(window);
+}
+
+GdiDisplay::~GdiDisplay() {
+    if (window) CloseWindow(window);
+    if (bitmapInfo) ::operator delete(bitmapInfo);
+    if (palette) DeleteObject(palette);
+}
+
+void GdiDisplay::SetPalette(const uint8_t* rgb) {
+    LOGPALETTE record{};
+    record.palVersion = 0x300;
+    record.palNumEntries = 256;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t red = rgb[3 * i];
+        const uint8_t green = rgb[3 * i + 1];
+        const uint8_t blue = rgb[3 * i + 2];
+        colorTable[i] = RGBQUAD{blue, green, red, 0};
+        record.palPalEntry[i] = PALETTEENTRY{red, green, blue, 0};
+    }
+    if (palette) DeleteObject(palette);
+    palette = CreatePalette(&record);
+    Redraw();
+}
+
+void GdiDisplay::Redraw() {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+void GdiDisplay::Paint() {
+    PAINTSTRUCT paint;
+    HDC context = BeginPaint(window, &paint);
+    HPALETTE previous = nullptr;
+    if (palette) previous = SelectPalette(context, palette, FALSE);
+    RealizePalette(context);
+    // For a top-down bitmap the layer reads source y and first scan line as
+    // heights above the bottom edge: height names the top, so the whole frame
+    // shows from its top row (platform/win32.h).
+    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0,
+                      height, static_cast<UINT>(height), static_cast<UINT>(height), pixels,
+                      bitmapInfo, DIB_RGB_COLORS);
+    if (palette) SelectPalette(context, previous, FALSE);
+    EndPaint(window, &paint);
+}
+
+void GdiDisplay::Present() {
+    ResolveRows(pixels, width);
+    Redraw();
+}

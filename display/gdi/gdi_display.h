@@ -1,0 +1,51 @@
+#pragma once
+// The display of demo-gdi: a captioned window whose client area is the frame,
+// and the frame kept as a top-down 8-bit bitmap with its colour table, copied
+// into the window on every paint.
+//
+// The bitmap block, one heap allocation of 1064 + width x height bytes:
+//   offset 0     BITMAPINFOHEADER (40 bytes), biHeight = -height (top-down)
+//   offset 40    colour table, 256 RGBQUAD (blue, green, red, 0)
+//   offset 1064  the pixels, top row first, rows width bytes apart
+// Width and height are multiples of 4, so a bitmap row needs no padding and
+// the span buffer resolves into the pixels in place.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/win32.h"
+#include "render/span_display.h"
+
+class GdiDisplay : public SpanDisplay {
+public:
+    // Raises width and height to multiples of 4 (480 x 270 gives 480 x 272),
+    // allocates the bitmap block cleared, then creates and shows the window
+    // (class "tERMOlUNDA", titled title). When a step fails, setupFailure says
+    // why; such a display shows no frames and is deleted.
+    GdiDisplay(int32_t width, int32_t height, const char* title);
+    // Minimizes the window, frees the bitmap block and the palette.
+    ~GdiDisplay() override;
+
+    // Resolves into pixels and repaints the window before returning.
+    void Present() override;
+    // Fills the colour table and a new logical palette from rgb, frees the old
+    // palette and repaints.
+    void SetPalette(const uint8_t* rgb) override;
+    // Copies the bitmap 1:1 into the client area, realizing the palette.
+    void Paint() override;
+    // Repaints the whole client area at once.
+    void Redraw();
+
+    static int32_t AlignToFour(int32_t size) { return (size + 3) & ~3; }
+    static size_t BitmapBlockBytes(int32_t width, int32_t height) {
+        return sizeof(BITMAPINFO) + size_t(width) * size_t(height);
+    }
+
+    uint8_t* pixels = nullptr;
+    HWND window = nullptr;
+    HPALETTE palette = nullptr;
+    BITMAPINFO* bitmapInfo = nullptr;  // the start of the block, which it owns
+    RGBQUAD* colorTable = nullptr;
+    std::string setupFailure;  // empty when the display can show frames
+};

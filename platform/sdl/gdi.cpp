@@ -1,0 +1,216 @@
+// GDI: the stock brush, logical palettes, painting and the bitmap copy.
+
+#include <algorithm>
+
+#include "platform/sdl/layer.h"
+
+namespace layer {
+namespace {
+
+struct StockBrush final : GdiBrush {};
+
+struct LogicalPalette final : GdiPalette {
+    int32_t count = 0;
+    PALETTEENTRY entries[256] = {};
+};
+
+StockBrush blackBrush;
+// What every device context holds until a palette is selected into it.
+LogicalPalette defaultPalette;
+std::vector<std::unique_ptr<LogicalPalette>> palettes;
+
+LogicalPalette* FindPalette(HGDIOBJ object) {
+    if (object == static_cast<GdiObject*>(&defaultPalette)) return &defaultPalette;
+    for (const auto& palette : palettes) {
+        if (static_cast<GdiObject*>(palette.get()) == object) return palette.get();
+    }
+    return nullptr;
+}
+
+void RecordPalette(const BITMAPINFO* info) {
+    for (int i = 0; i < 256; ++i) {
+        state.lastFrame.palette[3 * i] = info->bmiColors[i].rgbRed;
+        state.lastFrame.palette[3 * i + 1] = info->bmiColors[i].rgbGreen;
+        state.lastFrame.palette[3 * i + 2] = info->bmiColors[i].rgbBlue;
+    }
+}
+
+}  // namespace
+
+PlatformWindow* WindowOfContext(HDC context) {
+    for (const auto& record : state.windows) {
+        if (&record->deviceContext == context) return record->destroyed ? nullptr : record.get();
+    }
+    return nullptr;
+}
+
+std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE handle) {
+    for (const auto& palette : palettes) {
+        if (palette.get() == handle) {
+            return std::vector<PALETTEENTRY>(palette->entries, palette->entries + palette->count);
+        }
+    }
+    return {};
+}
+
+void DestroyAllGdiObjects() {
+    palettes.clear();
+    for (const auto& record : state.windows) record->deviceContext.selected = &defaultPalette;
+}
+
+}  // namespace layer
+
+using layer::state;
+
+HGDIOBJ GetStockObject(int object) {
+    if (object == BLACK_BRUSH) return &layer::blackBrush;
+    layer::Fail("GetStockObject: the layer has only the black brush");
+    return nullptr;
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* record) {
+    if (record == nullptr || record->palVersion != 0x300 || record->palNumEntries == 0 ||
+        record->palNumEntries > 256) {
+        layer::Fail("CreatePalette: the record must be version 0x300 with 1 to 256 entries");
+        return nullptr;
+    }
+    auto palette = std::make_unique<layer::LogicalPalette>();
+    palette->count = record->palNumEntries;
+    std::copy(record->palPalEntry, record->palPalEntry + palette->count, palette->entries);
+    layer::palettes.push_back(std::move(palette));
+    ++state.counts.liveLogicalPalettes;
+    return layer::palettes.back().get();
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (object == static_cast<GdiObject*>(&layer::blackBrush) ||
+        object == static_cast<GdiObject*>(&layer::defaultPalette)) {
+        return 1;
+    }
+    for (auto it = layer::palettes.begin(); it != layer::palettes.end(); ++it) {
+        if (static_cast<GdiObject*>(it->get()) != object) continue;
+        // A context must not keep naming a freed palette.
+        for (const auto& window : state.windows) {
+            if (window->deviceContext.selected == it->get()) {
+                window->deviceContext.selected = &layer::defaultPalette;
+            }
+        }
+        layer::palettes.erase(it);
+        --state.counts.liveLogicalPalettes;
+        return 1;
+    }
+    layer::Fail("DeleteObject: no such object");
+    return FALSE;
+}
+
+BOOL InvalidateRect(HWND handle, const RECT* rectangle, BOOL erase) {
+    (void)rectangle, (void)erase;
+    PlatformWindow* window = layer::LiveWindow(handle);
+    if (window == nullptr) return FALSE;
+    window->needsPaint = true;
+    return 1;
+}
+
+HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
+    PlatformWindow* window = layer::LiveWindow(handle);
+    if (window == nullptr || paint == nullptr) return nullptr;
+    window->needsPaint = false;
+    window->deviceContext.selected = &layer::defaultPalette;
+    paint->hdc = &window->deviceContext;
+    paint->fErase = FALSE;
+    paint->rcPaint = RECT{0, 0, window->clientWidth, window->clientHeight};
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
+    (void)paint;
+    PlatformWindow* window = layer::LiveWindow(handle);
+    if (window == nullptr) return FALSE;
+    layer::PresentClient(window, Pacing::Paced);
+    return 1;
+}
+
+HPALETTE SelectPalette(HDC context, HPALETTE palette, BOOL forceBackground) {
+    (void)forceBackground;
+    PlatformWindow* window = layer::WindowOfContext(context);
+    if (window == nullptr || layer::FindPalette(palette) == nullptr) return nullptr;
+    ++state.counts.paletteSelections;
+    const HPALETTE previous = window->deviceContext.selected;
+    window->deviceContext.selected = palette;
+    return previous;
+}
+
+UINT RealizePalette(HDC context) {
+    PlatformWindow* window = layer::WindowOfContext(context);
+    if (window == nullptr) return 0;
+    ++state.counts.paletteRealizations;
+    const layer::LogicalPalette* selected = layer::FindPalette(window->deviceContext.selected);
+    return selected ? static_cast<UINT>(selected->count) : 0;
+}
+
+int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT colourUse) {
+    PlatformWindow* window = layer::WindowOfContext(context);
+    if (window == nullptr || bits == nullptr || info == nullptr) return 0;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biBitCount != 8 ||
+        header.biCompression != BI_RGB || header.biPlanes != 1 || header.biWidth <= 0 ||
+        header.biHeight >= 0 || colourUse != DIB_RGB_COLORS || header.biClrUsed > 256 ||
+        w > 32767 || h > 32767) {
+        layer::Fail("SetDIBitsToDevice: only 8-bit uncompressed top-down bitmaps are supported");
+        return 0;
+    }
+    const int64_t bitmapRows = -int64_t{header.biHeight};
+    const int64_t rowStride = (int64_t{header.biWidth} + 3) & ~int64_t{3};
+    // Heights above the bottom edge, each naming a top edge (platform/win32.h).
+    const int64_t rectangleTop = bitmapRows - ySrc;
+    const int64_t bandTop = bitmapRows - int64_t{startScan};
+    const int64_t bandRows = lines;
+    const uint8_t* firstRow = static_cast<const uint8_t*>(bits);
+
+    uint32_t colours[256] = {};
+    const DWORD colourCount = header.biClrUsed == 0 ? 256 : header.biClrUsed;
+    for (DWORD i = 0; i < colourCount; ++i) {
+        const RGBQUAD& quad = info->bmiColors[i];
+        colours[i] = 0xFF000000u | uint32_t{quad.rgbRed} << 16 | uint32_t{quad.rgbGreen} << 8 |
+                     uint32_t{quad.rgbBlue};
+    }
+
+    // The shown frame records the rectangle's indices; rows not copied hold 0.
+    ShownFrame& shown = state.lastFrame;
+    shown.width = static_cast<int32_t>(w);
+    shown.height = static_cast<int32_t>(h);
+    shown.pixels.assign(size_t(w) * size_t(h), 0);
+
+    int copiedRows = 0;
+    for (int64_t r = 0; r < int64_t{h}; ++r) {
+        const int64_t row = rectangleTop + r;
+        if (row < 0 || row >= bitmapRows || row < bandTop || row >= bandTop + bandRows) continue;
+        ++copiedRows;
+        const uint8_t* source = firstRow + (row - bandTop) * rowStride;
+        const int64_t targetY = int64_t{yDest} + r;
+        const bool rowOnScreen = targetY >= 0 && targetY < window->clientHeight;
+        uint32_t* target =
+            rowOnScreen ? window->clientPixels.data() + size_t(targetY) * size_t(window->clientWidth)
+                        : nullptr;
+        uint8_t* recorded = shown.pixels.data() + size_t(r) * size_t(w);
+        for (int64_t c = 0; c < int64_t{w}; ++c) {
+            const int64_t column = int64_t{xSrc} + c;
+            if (column < 0 || column >= header.biWidth) continue;
+            recorded[c] = source[column];
+            const int64_t targetX = int64_t{xDest} + c;
+            if (target && targetX >= 0 && targetX < window->clientWidth) {
+                target[targetX] = colours[source[column]];
+            }
+        }
+    }
+    if (copiedRows == 0) return 0;
+
+    SDL_UpdateTexture(window->clientTexture, nullptr, window->clientPixels.data(),
+                      window->clientWidth * 4);
+    ++state.counts.bitmapCopies;
+    layer::RecordPalette(info);
+    layer::FrameShown();
+    return copiedRows;
+}

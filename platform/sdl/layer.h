@@ -1,0 +1,154 @@
+#pragma once
+// Inside the layer: the state that its parts share. One thread, so no locks.
+//
+// Windows live until the program ends (or a test resets the layer): a
+// destroyed window keeps its record, marked destroyed, so that calls on its
+// handle fail cleanly and the SDL objects that DirectDraw and GDI calls may
+// still name stay valid. Only EndProgram and TestResetPlatform free them.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
+
+struct PlatformInstance {};
+
+struct PlatformIcon {
+    int resource;
+};
+
+struct PlatformCursor {
+    int resource;
+};
+
+struct PlatformDeviceContext {
+    HPALETTE selected;  // the default palette again at every BeginPaint
+};
+
+// Spaces presents by the display's refresh period where the present itself
+// does not wait for the refresh. Where it does, presents are already a period
+// apart when they reach the pacer, which then never waits.
+struct PresentPacer {
+    bool enabled = false;   // off with SDL_RENDER_VSYNC=0
+    uint64_t period = 0;    // in SDL performance-counter ticks
+    uint64_t deadline = 0;  // the earliest time of the next present; 0 before the first
+};
+
+enum class Pacing { Paced, Immediate };
+
+struct PlatformWindow {
+    WNDPROC procedure = nullptr;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    bool visible = false;
+    bool minimized = false;
+    bool destroyed = false;
+    bool needsPaint = false;  // the update region is not empty
+    PlatformDeviceContext deviceContext{};
+
+    // What the GDI calls drew, 0xAARRGGBB, client size; the texture mirrors it.
+    std::vector<uint32_t> clientPixels;
+    SDL_Texture* clientTexture = nullptr;
+
+    // Exclusive full-screen mode: frames come from DirectDraw, scaled to the
+    // window; the client picture is not shown meanwhile.
+    bool exclusive = false;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    std::vector<uint32_t> framePixels;
+    SDL_Texture* frameTexture = nullptr;
+
+    PresentPacer pacer;
+};
+
+namespace layer {
+
+struct WindowClass {
+    std::string name;
+    WNDPROC procedure;
+};
+
+// Per virtual key: which of its physical sources are down (bit 0 the left or
+// only one, bit 1 the right), and whether one was pressed since the last query.
+struct KeyRecord {
+    uint8_t downSources = 0;
+    bool pressed = false;
+};
+
+struct LayerState {
+    std::vector<std::unique_ptr<PlatformWindow>> windows;
+    std::vector<WindowClass> classes;
+    std::deque<MSG> queue;  // posted messages; WM_QUIT and WM_PAINT are made on fetching
+    bool quitPosted = false;
+    WPARAM quitCode = 0;
+    bool applicationActive = false;
+    KeyRecord keys[256];
+    std::string lastError;
+
+    // Test hooks.
+    std::function<void(int64_t)> onPresent;
+    std::function<void(int64_t)> onPeek;
+    int64_t peeks = 0;
+    bool failNextLock = false;
+    int32_t surfacePitch = 0;
+    int64_t framesShown = 0;
+    ShownFrame lastFrame;
+    LayerCounts counts;
+};
+
+extern LayerState state;
+
+// video.cpp
+bool StartVideo();   // false with SDL's reason kept
+bool StartEvents();  // SDL's event queue alone, for waiting and test events
+void Fail(const std::string& reason);
+void FailWithSdl();  // SDL_GetError() is the reason
+void InitialisePacer(PlatformWindow* window);
+
+// windows.cpp
+PlatformWindow* LiveWindow(HWND window);  // null when destroyed or unknown
+PlatformWindow* WindowFromSdl(uint32_t windowId);
+LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
+void DestroyWindow(PlatformWindow* window);
+void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+void DestroyAllWindows();                // frees the SDL objects too
+
+// messages.cpp
+void PumpEvents();
+void Post(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
+void DropMessagesFor(PlatformWindow* window);
+
+// keys.cpp
+void PumpKeyEvents();  // only the key and button events, for GetAsyncKeyState
+void UpdateKeys(const SDL_Event& event);
+bool SdlKeyForVirtualKey(int virtualKey, SDL_Keycode* key, uint8_t* mouseButton);
+
+// present.cpp
+void PresentClient(PlatformWindow* window, Pacing pacing);
+// indices: frameWidth x frameHeight bytes, rows pitch apart; rgb: 768 bytes.
+void PresentFrame(PlatformWindow* window, const uint8_t* indices, int32_t pitch, const uint8_t* rgb,
+                  Pacing pacing);
+void FrameShown();  // counts the frame and calls the test's callback
+
+// gdi.cpp
+PlatformWindow* WindowOfContext(HDC context);
+void DestroyAllGdiObjects();
+std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE palette);  // empty unless live
+
+// direct_draw.cpp
+void LoseExclusiveSurfaces();
+void ShowExclusiveFrameAgain();  // after an exposure, unpaced
+void DestroyAllDirectDrawObjects();
+std::vector<ULONG> PaletteReferences();  // oldest palette first
+
+}  // namespace layer

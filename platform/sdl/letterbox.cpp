@@ -1,0 +1,41 @@
+#include "platform/sdl/letterbox.h"
+
+namespace {
+
+// Nearest-neighbour scaling samples the source at the centre of each output
+// pixel; mapping the centre too keeps the pointer on the pixel it covers.
+int32_t OutputToFrameAxis(int32_t position, int32_t shownStart, int32_t shownLength,
+                          int32_t frameLength) {
+    if (position < shownStart || shownLength <= 0) return 0;
+    const int64_t offset = int64_t{position} - shownStart;
+    const int64_t mapped = (offset * 2 + 1) * frameLength / (int64_t{shownLength} * 2);
+    return mapped >= frameLength ? frameLength - 1 : static_cast<int32_t>(mapped);
+}
+
+}  // namespace
+
+FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
+                        int32_t frameHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) {
+        return FrameRectangle{0, 0, 0, 0};
+    }
+    int64_t w;
+    int64_t h;
+    // Compare the aspects crosswise so that no rounding decides which side fits.
+    if (int64_t{outputWidth} * frameHeight <= int64_t{outputHeight} * frameWidth) {
+        w = outputWidth;
+        h = int64_t{outputWidth} * frameHeight / frameWidth;
+    } else {
+        h = outputHeight;
+        w = int64_t{outputHeight} * frameWidth / frameHeight;
+    }
+    return FrameRectangle{static_cast<int32_t>((outputWidth - w) / 2),
+                          static_cast<int32_t>((outputHeight - h) / 2), static_cast<int32_t>(w),
+                          static_cast<int32_t>(h)};
+}
+
+void OutputToFrame(const FrameRectangle& shown, int32_t frameWidth, int32_t frameHeight, int32_t x,
+                   int32_t y, int32_t* frameX, int32_t* frameY) {
+    *frameX = OutputToFrameAxis(x, shown.x, shown.w, frameWidth);
+    *frameY = OutputToFrameAxis(y, shown.y, shown.h, frameHeight);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Where a frame shows on a larger output with its aspect kept, and which frame
+// pixel lies under a point of the output. Plain arithmetic, no SDL.
+
+#include <cstdint>
+
+struct FrameRectangle {
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+};
+
+// The largest rectangle of the frame's aspect that fits the output, centred:
+// black bars fill the rest. Exactly the frame's rectangle on an output of the
+// frame's size.
+FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
+                        int32_t frameHeight);
+
+// The frame pixel shown under output pixel (x, y) by nearest-neighbour scaling
+// into `shown`; a point in the bars clamps to the frame's nearest edge.
+void OutputToFrame(const FrameRectangle& shown, int32_t frameWidth, int32_t frameHeight, int32_t x,
+                   int32_t y, int32_t* frameX, int32_t* frameY);

@@ -1,0 +1,13 @@
+// The entry point of both programs: the shell's WinMain between the layer's
+// start and end.
+
+#include "app/shell.h"
+#include "platform/sdl/lifetime.h"
+
+int main() {
+    char commandLine[] = "";
+    // The shell ignores the show command.
+    const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
+    EndProgram();
+    return status;
+}

@@ -1,0 +1,138 @@
+// The test hooks of platform/testing.h.
+
+#include "platform/sdl/layer.h"
+#include "platform/sdl/lifetime.h"
+
+using layer::state;
+
+namespace {
+
+Uint32 WindowIdOf(HWND handle) {
+    for (const auto& record : state.windows) {
+        if (record.get() == handle && record->sdlWindow) return SDL_GetWindowID(record->sdlWindow);
+    }
+    return 0;
+}
+
+void Push(SDL_Event& event) {
+    if (!layer::StartEvents()) return;
+    event.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(HWND window, SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowIdOf(window);
+    event.window.event = static_cast<Uint8>(id);
+    Push(event);
+}
+
+Uint32 NewestWindowId() {
+    return state.windows.empty() ? 0 : WindowIdOf(state.windows.back().get());
+}
+
+}  // namespace
+
+void TestKey(int virtualKey, KeyAction action) {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    uint8_t button = 0;
+    if (!layer::SdlKeyForVirtualKey(virtualKey, &key, &button)) return;
+    const bool down = action != KeyAction::Release;
+    SDL_Event event{};
+    if (button != 0) {
+        if (action == KeyAction::Repeat) return;  // buttons do not repeat
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = NewestWindowId();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+    } else {
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = NewestWindowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = action == KeyAction::Repeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    }
+    Push(event);
+}
+
+void TestMovePointer(HWND window, int32_t x, int32_t y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = WindowIdOf(window);
+    event.motion.x = x;
+    event.motion.y = y;
+    Push(event);
+}
+
+void TestFocus(HWND window, FocusChange change) {
+    PushWindowEvent(window, change == FocusChange::Gained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                          : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+void TestExpose(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED); }
+
+void TestRequestClose(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }
+
+void TestRequestQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    Push(event);
+}
+
+HWND TestNewestWindow() { return state.windows.empty() ? nullptr : state.windows.back().get(); }
+
+void TestOnPresent(std::function<void(int64_t frame)> callback) {
+    state.onPresent = std::move(callback);
+}
+
+void TestOnPeek(std::function<void(int64_t peek)> callback) { state.onPeek = std::move(callback); }
+
+void TestFailNextLock() { state.failNextLock = true; }
+
+void TestLoseSurfaces() { layer::LoseExclusiveSurfaces(); }
+
+void TestSetBackBufferPitch(int32_t pitch) { state.surfacePitch = pitch; }
+
+const ShownFrame& TestLastFrame() { return state.lastFrame; }
+
+LayerCounts TestCounts() { return state.counts; }
+
+std::vector<PALETTEENTRY> TestLogicalPaletteEntries(HPALETTE palette) {
+    return layer::LogicalPaletteEntries(palette);
+}
+
+std::vector<ULONG> TestPaletteReferences() { return layer::PaletteReferences(); }
+
+bool TestClientSize(HWND handle, int32_t* width, int32_t* height) {
+    PlatformWindow* window = layer::LiveWindow(handle);
+    if (window == nullptr) return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window->sdlWindow, &w, &h);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+std::vector<uint32_t> TestReadWindowPixels(HWND handle, int32_t* width, int32_t* height) {
+    *width = 0;
+    *height = 0;
+    PlatformWindow* window = layer::LiveWindow(handle);
+    if (window == nullptr) return {};
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(window->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(window->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             w * 4) != 0) {
+        return {};
+    }
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+void TestResetPlatform() { EndProgram(); }

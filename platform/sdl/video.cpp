@@ -1,0 +1,101 @@
+// Starting and ending SDL's video system, the last failure's reason and the
+// screen's metrics.
+
+#include "platform/sdl/layer.h"
+#include "platform/sdl/lifetime.h"
+
+namespace layer {
+namespace {
+
+// SDL_VIDEODRIVER may list several drivers, separated by commas.
+bool DriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) return false;
+    const std::string list = std::string(",") + asked + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
+}  // namespace
+
+LayerState state;
+
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Closing the window is the window procedure's business, not a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        FailWithSdl();
+        return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing; a
+    // program would then run unseen. Those drivers only when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && !DriverAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Fail(std::string("no X11 or Wayland display is available (SDL found only its \"") +
+             driver + "\" driver)");
+        return false;
+    }
+    // No window of ours takes text; without this SDL may start an input method.
+    SDL_StopTextInput();
+    return true;
+}
+
+bool StartEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        FailWithSdl();
+        return false;
+    }
+    return true;
+}
+
+void Fail(const std::string& reason) { state.lastError = reason; }
+
+void FailWithSdl() { Fail(SDL_GetError()); }
+
+void InitialisePacer(PlatformWindow* window) {
+    window->pacer = PresentPacer{};
+    window->pacer.enabled = SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
+    int refresh = 0;
+    SDL_DisplayMode mode;
+    const int displayIndex = SDL_GetWindowDisplayIndex(window->sdlWindow);
+    if (displayIndex >= 0 && SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0) {
+        refresh = mode.refresh_rate;
+    }
+    if (refresh <= 0) refresh = 60;
+    window->pacer.period = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
+}
+
+}  // namespace layer
+
+using layer::state;
+
+const char* GetLastPlatformError() { return state.lastError.c_str(); }
+
+int GetSystemMetrics(int index) {
+    if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+    if (!layer::StartVideo()) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        layer::FailWithSdl();
+        return 0;
+    }
+    return index == SM_CXSCREEN ? mode.w : mode.h;
+}
+
+HINSTANCE ProgramInstance() {
+    static PlatformInstance instance;
+    return &instance;
+}
+
+void EndProgram() {
+    layer::DestroyAllDirectDrawObjects();
+    layer::DestroyAllGdiObjects();
+    layer::DestroyAllWindows();
+    SDL_Quit();
+    state = layer::LayerState{};
+}

@@ -1,0 +1,44 @@
+// demo-ddraw as it runs, headless.
+
+#include <cstdint>
+
+constexpr int32_t ProgramFrameWidth = 640;
+constexpr int32_t ProgramFrameHeight = 480;
+
+#include "tests/integration/program_scenarios.h"
+
+namespace {
+
+// Every pass fetches the paint that the display never validates, and every
+// run frame is one flip.
+TEST(DirectDrawProgramTest, EveryPassPaintsAndEveryFrameFlips) {
+    ProgramRun run;
+    PressEscapeAfter(run, 5);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(run.runFrames, 6);
+    EXPECT_EQ(TestCounts().flips, 6);
+    EXPECT_EQ(TestCounts().locks, 6);
+    EXPECT_EQ(TestCounts().liveSurfaces, 0);
+    EXPECT_EQ(TestCounts().liveDirectDraws, 0);
+    EXPECT_EQ(TestCounts().liveDirectDrawPalettes, 0);
+}
+
+TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
+    ProgramRun run;
+    int64_t restoresBefore = -1;
+    run.AfterFrame(3, [&] {
+        restoresBefore = TestCounts().restores;
+        TestFocus(ProgramRun::Window(), FocusChange::Lost);
+    });
+    run.EveryPass([&](int64_t) {
+        if (restoresBefore >= 0 && active == 0) TestFocus(ProgramRun::Window(), FocusChange::Gained);
+    });
+    ShownFrame frame5;
+    run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });
+    PressEscapeAfter(run, 5);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(TestCounts().restores, restoresBefore + 1);
+    ExpectSameFrame(frame5, RenderReference(5, 0, 0, {}));
+}
+
+}  // namespace

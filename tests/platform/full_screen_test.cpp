@@ -1,0 +1,259 @@
+// Exclusive full-screen mode: the frame scaled to the screen with its aspect
+// kept, and pointer positions mapped back to frame pixels.
+
+#include <SDL.h>
+
+#include "platform/ddraw.h"
+#include "platform/sdl/letterbox.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+TEST(FitFrameTest, KeepsTheAspectWithCentredBars) {
+    const struct {
+        int32_t outputWidth, outputHeight;
+        FrameRectangle expected;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},      // 1:1
+        {1024, 768, {0, 0, 1024, 768}},    // same aspect, no bars
+        {1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+        {1280, 1024, {0, 32, 1280, 960}},  // bars above and below
+        {641, 480, {0, 0, 640, 480}},      // one spare column: no room to centre it
+        {320, 240, {0, 0, 320, 240}},      // smaller than the frame
+        {0, 480, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const FrameRectangle shown = FitFrame(c.outputWidth, c.outputHeight, 640, 480);
+        EXPECT_EQ(shown.x, c.expected.x) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.y, c.expected.y) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.w, c.expected.w) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.h, c.expected.h) << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
+TEST(OutputToFrameTest, MapsScaledPointsBackAndClampsTheBars) {
+    const FrameRectangle wide = FitFrame(1920, 1080, 640, 480);
+    const struct {
+        FrameRectangle shown;
+        int32_t x, y;
+        int32_t frameX, frameY;
+    } cases[] = {
+        {{0, 0, 640, 480}, 0, 0, 0, 0},
+        {{0, 0, 640, 480}, 639, 479, 639, 479},
+        {{0, 0, 640, 480}, 123, 456, 123, 456},  // 1:1 is the identity
+        {wide, 240, 0, 0, 0},                     // the frame's top-left corner
+        {wide, 1679, 1079, 639, 479},             // its bottom-right corner
+        {wide, 0, 500, 0, 222},                   // left bar: clamps to column 0
+        {wide, 1919, 500, 639, 222},              // right bar: clamps to the last column
+        {wide, 960, 540, 320, 240},               // the centre
+        {{0, 32, 1280, 960}, 5, 0, 2, 0},         // top bar
+        {{0, 32, 1280, 960}, 5, 1023, 2, 479},    // bottom bar
+        {{0, 0, 640, 480}, 5000, -7, 639, 0},     // outside the output altogether
+    };
+    for (const auto& c : cases) {
+        int32_t frameX = -1;
+        int32_t frameY = -1;
+        OutputToFrame(c.shown, 640, 480, c.x, c.y, &frameX, &frameY);
+        EXPECT_EQ(frameX, c.frameX) << c.x << "," << c.y;
+        EXPECT_EQ(frameY, c.frameY) << c.x << "," << c.y;
+    }
+}
+
+// A DirectDraw chain on a screen-sized popup window, as the full-screen display
+// sets it up, with a test pattern in the visible page.
+class FullScreenTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        window = CreateWindowExA(0, TestClassName, "t", WS_POPUP, 0, 0, screenWidth, screenHeight,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr) << GetLastPlatformError();
+        ShowWindow(window, SW_RESTORE);
+        ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+                  DD_OK)
+            << GetLastPlatformError();
+        ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8), DD_OK) << GetLastPlatformError();
+        DDSURFACEDESC description{};
+        description.dwSize = SurfaceDescriptionSize;
+        description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        description.dwBackBufferCount = 1;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        ASSERT_EQ(directDraw->CreateSurface(&description, &primary, nullptr), DD_OK)
+            << GetLastPlatformError();
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &backBuffer), DD_OK);
+
+        // Palette entry i is a colour that tells i apart.
+        PALETTEENTRY entries[256];
+        for (int i = 0; i < 256; ++i) {
+            entries[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
+                                      static_cast<BYTE>(i * 7), 0};
+        }
+        IDirectDrawPalette* palette = nullptr;
+        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+        primary->SetPalette(palette);
+        palette->Release();
+    }
+    void TearDown() override {
+        if (primary) primary->Release();
+        if (directDraw) directDraw->Release();
+        PlatformTest::TearDown();
+    }
+
+    // Writes index(x, y) into the back buffer and flips it to the screen.
+    template <typename Index>
+    void FlipPattern(Index index) {
+        DDSURFACEDESC description{};
+        description.dwSize = SurfaceDescriptionSize;
+        ASSERT_EQ(backBuffer->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr),
+                  DD_OK);
+        auto* rows = static_cast<uint8_t*>(description.lpSurface);
+        for (int32_t y = 0; y < 480; ++y) {
+            for (int32_t x = 0; x < 640; ++x) rows[y * description.lPitch + x] = index(x, y);
+        }
+        backBuffer->Unlock(nullptr);
+        ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+
+    // The position word of the one mouse move among the waiting messages.
+    static uintptr_t PointerPositionFetched() {
+        const std::vector<MSG> fetched = DrainQueue();
+        std::vector<uintptr_t> positions;
+        for (const MSG& message : fetched) {
+            if (message.message == WM_MOUSEMOVE) positions.push_back(uintptr_t(message.lParam));
+        }
+        EXPECT_EQ(positions.size(), 1u);
+        return positions.empty() ? ~uintptr_t{0} : positions.back();
+    }
+
+    static uint32_t Colour(int i) {
+        return 0xFF000000u | uint32_t(i & 0xFF) << 16 | uint32_t((255 - i) & 0xFF) << 8 |
+               uint32_t((i * 7) & 0xFF);
+    }
+
+    int screenWidth = 0;
+    int screenHeight = 0;
+    HWND window = nullptr;
+    IDirectDraw* directDraw = nullptr;
+    IDirectDrawSurface* primary = nullptr;
+    IDirectDrawSurface* backBuffer = nullptr;
+};
+
+// The pointer lands on the frame pixel that the screen shows under it: every
+// screen pixel shows the colour of the frame pixel OutputToFrame names.
+TEST_F(FullScreenTest, ScreenShowsTheFramePixelThePointerMapsTo) {
+    FlipPattern([](int32_t x, int32_t y) { return static_cast<uint8_t>((x * 3 + y * 5) & 0xFF); });
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> screen = TestReadWindowPixels(window, &width, &height);
+    ASSERT_EQ(width, screenWidth);
+    ASSERT_EQ(height, screenHeight);
+    const FrameRectangle shown = FitFrame(width, height, 640, 480);
+    int mismatches = 0;
+    for (int32_t y = shown.y; y < shown.y + shown.h; ++y) {
+        for (int32_t x = shown.x; x < shown.x + shown.w; ++x) {
+            int32_t frameX = 0;
+            int32_t frameY = 0;
+            OutputToFrame(shown, 640, 480, x, y, &frameX, &frameY);
+            const uint32_t expected = Colour((frameX * 3 + frameY * 5) & 0xFF);
+            if (screen[size_t(y) * size_t(width) + size_t(x)] != expected && ++mismatches <= 5) {
+                ADD_FAILURE() << "screen " << x << "," << y << " frame " << frameX << ","
+                              << frameY;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(FullScreenTest, PointerReachesTheWindowProcedureInFramePixels) {
+    const FrameRectangle shown = FitFrame(screenWidth, screenHeight, 640, 480);
+    const struct {
+        int32_t x, y;
+    } points[] = {{shown.x, shown.y}, {shown.x + shown.w - 1, shown.y + shown.h - 1},
+                  {screenWidth / 2, screenHeight / 2}, {0, 0}, {screenWidth - 1, screenHeight - 1}};
+    for (const auto& point : points) {
+        int32_t frameX = 0;
+        int32_t frameY = 0;
+        OutputToFrame(shown, 640, 480, point.x, point.y, &frameX, &frameY);
+        TestMovePointer(window, point.x, point.y);
+        EXPECT_EQ(PointerPositionFetched(), (uintptr_t(frameY) << 16) | uintptr_t(frameX))
+            << point.x << "," << point.y;
+    }
+}
+
+TEST_F(FullScreenTest, NewPaletteRecoloursThePictureAlreadyShown) {
+    FlipPattern([](int32_t, int32_t) { return uint8_t{9}; });
+    PALETTEENTRY entries[256] = {};
+    entries[9] = PALETTEENTRY{255, 255, 255, 0};
+    IDirectDrawPalette* white = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &white, nullptr), DD_OK);
+    primary->SetPalette(white);
+    white->Release();
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> screen = TestReadWindowPixels(window, &width, &height);
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen[size_t(height / 2) * size_t(width) + size_t(width / 2)], 0xFFFFFFFFu);
+    EXPECT_EQ(TestLastFrame().palette[27], 255);
+}
+
+TEST_F(FullScreenTest, ReleasingDirectDrawGivesTheScreenBack) {
+    primary->Release();
+    primary = nullptr;
+    EXPECT_EQ(TestCounts().liveSurfaces, 0);
+    EXPECT_EQ(TestCounts().liveDirectDrawPalettes, 0);
+    directDraw->Release();
+    directDraw = nullptr;
+    EXPECT_EQ(TestCounts().liveDirectDraws, 0);
+    // Out of exclusive mode: positions are the window's own pixels again.
+    TestMovePointer(window, screenWidth - 1, 3);
+    EXPECT_EQ(PointerPositionFetched(), (uintptr_t{3} << 16) | uintptr_t(screenWidth - 1));
+    // Another object can take the screen now.
+    IDirectDraw* next = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &next, nullptr), DD_OK);
+    EXPECT_EQ(next->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    next->Release();
+}
+
+TEST_F(FullScreenTest, OneObjectHoldsTheScreenAtATime) {
+    IDirectDraw* second = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &second, nullptr), DD_OK);
+    EXPECT_NE(second->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_NE(second->SetDisplayMode(640, 480, 8), DD_OK);
+    second->Release();
+    EXPECT_NE(directDraw->SetDisplayMode(640, 480, 16), DD_OK);
+}
+
+TEST_F(FullScreenTest, FocusLossTakesTheSurfacesAway) {
+    EXPECT_EQ(primary->IsLost(), DD_OK);
+    TestFocus(window, FocusChange::Lost);
+    DrainQueue();
+    EXPECT_EQ(primary->IsLost(), DDERR_SURFACELOST);
+    DDSURFACEDESC description{};
+    description.dwSize = SurfaceDescriptionSize;
+    EXPECT_EQ(backBuffer->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr),
+              DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(primary->IsLost(), DD_OK);
+}
+
+TEST_F(FullScreenTest, LockChecksTheDescriptionsVersionTag) {
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof(DDSURFACEDESC);
+    static_assert(sizeof(DDSURFACEDESC) != SurfaceDescriptionSize, "the tag is not our size");
+    EXPECT_NE(backBuffer->Lock(nullptr, &description, DDLOCK_WAIT, nullptr), DD_OK);
+    description.dwSize = SurfaceDescriptionSize;
+    ASSERT_EQ(backBuffer->Lock(nullptr, &description, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(description.lPitch, 640);
+    EXPECT_NE(description.lpSurface, nullptr);
+    EXPECT_NE(backBuffer->Lock(nullptr, &description, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_NE(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);  // not while locked
+    EXPECT_EQ(backBuffer->Unlock(nullptr), DD_OK);
+    EXPECT_NE(backBuffer->Unlock(nullptr), DD_OK);
+}
+
+}  // namespace
