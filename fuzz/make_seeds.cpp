@@ -1,13 +1,22 @@
-// Writes the fuzzers' seed corpora: a few small valid files per reader, each
-// directory named after its fuzz target without the "fuzz_" prefix.
-//   fuzz_make_seeds CORPUS_ROOT
+// Writes the fuzzers' seed corpora, each directory named after its fuzz target
+// without the "fuzz_" prefix: the files of the default data set (made into
+// DATA_DIR with the tool's own code), a few small files per reader from the
+// readers' test builders, and for the load step the six files packed into one
+// input: the default set and small scenes with every tile shape the scroller
+// copies differently, at both screen sizes, and the two maps on either side of
+// the limit of 32-bit pixel offsets.
+//   fuzz_make_seeds CORPUS_ROOT DATA_DIR
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "fuzz/load_step_input.h"
 #include "tests/assets/asset_file_builders.h"
+#include "tools/default_data.h"
 
 namespace {
 
@@ -24,38 +33,120 @@ bool WriteSeed(const std::filesystem::path& directory, const std::string& name,
     return std::fclose(file) == 0 && written;
 }
 
+bool ReadWhole(const std::filesystem::path& path, Bytes* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "fuzz_make_seeds: cannot read %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A map of width x height cells, each naming one of the first `count` tiles.
+Bytes MapOfTiles(int32_t width, int32_t height, int32_t count) {
+    Bytes map;
+    PutU16(map, static_cast<uint16_t>(width));
+    PutU16(map, static_cast<uint16_t>(height));
+    for (int32_t cell = 0; cell < width * height; ++cell) {
+        PutU16(map, static_cast<uint16_t>(cell % count));
+    }
+    return map;
+}
+
+// A small scene with tiles of 2^widthShift x 2^heightShift pixels on a map of
+// columns x rows tiles (0: the least that a 640 x 480 screen needs).
+void SmallScene(Bytes (&files)[LoadStepFileCount], uint8_t widthShift, uint8_t heightShift,
+                int16_t count = 4, int32_t columns = 0, int32_t rows = 0) {
+    files[0] = BuildBmp({13, 5, 0});
+    files[1] = BuildBmp({7, -9, 16});
+    files[2] = BuildAnimationStrip();
+    files[3] = BuildPalette();
+    files[4] = BuildTileSet(widthShift, heightShift, count);
+    const int32_t tileWidth = 1 << widthShift;
+    const int32_t tileHeight = 1 << heightShift;
+    if (columns == 0) columns = (640 + tileWidth - 1) / tileWidth + 2;
+    if (rows == 0) rows = (480 + tileHeight - 1) / tileHeight + 2;
+    files[5] = MapOfTiles(columns, rows, count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_make_seeds CORPUS_ROOT\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_make_seeds CORPUS_ROOT DATA_DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
+    const std::filesystem::path dataDirectory = argv[2];
+
+    std::string reason;
+    if (!MakeDefaultData(dataDirectory.string().c_str(), &reason)) {
+        std::fprintf(stderr, "fuzz_make_seeds: %s\n", reason.c_str());
+        return 1;
+    }
+    Bytes defaults[LoadStepFileCount];
+    for (int i = 0; i < LoadStepFileCount; ++i) {
+        if (!ReadWhole(dataDirectory / LoadStepFileNames[i], &defaults[i])) return 1;
+    }
+    Bytes small[LoadStepFileCount];
+    SmallScene(small, 4, 4);
+
     struct Seed {
-        const char* target;
-        const char* name;
+        std::string target;
+        std::string name;
         Bytes bytes;
     };
-    const std::vector<Seed> seeds{
+    std::vector<Seed> seeds{
+        {"bitmap8", "default_veltor.bmp", defaults[0]},
+        {"bitmap8", "default_korea.bmp", defaults[1]},
         {"bitmap8", "small.bmp", BuildBmp({3, 2, 4})},
         {"bitmap8", "padded_rows.bmp", BuildBmp({5, 3, 2})},
         {"bitmap8", "top_down_gap.bmp", BuildBmp({6, -2, 3, 40, 5})},
         {"bitmap8", "v5_header.bmp", BuildBmp({4, 2, 2, 124})},
         {"bitmap8", "full_table.bmp", BuildBmp({2, 2, 0})},
         {"bitmap8", "no_rows.bmp", BuildBmp({7, 0, 1})},
+        {"animation_strip", "default_rimbo.bin", defaults[2]},
+        {"animation_strip", "rimbo.bin", BuildAnimationStrip()},
+        {"palette", "default_palette.bin", defaults[3]},
+        {"palette", "palette.bin", BuildPalette()},
+        {"tile_set", "default_tile.bin", defaults[4]},
         {"tile_set", "tiny.bin", BuildTileSet(1, 1, 3)},
         {"tile_set", "16x8.bin", BuildTileSet(4, 3, 2)},
+        {"tile_map", "default_map.bin", defaults[5]},
         {"tile_map", "3x2.bin", BuildTileMap(3, 2)},
         {"tile_map", "1x1.bin", BuildTileMap(1, 1)},
         {"tile_map", "9x4.bin", BuildTileMap(9, 4)},
-        {"palette", "palette.bin", BuildPalette()},
-        {"animation_strip", "rimbo.bin", BuildAnimationStrip()},
+        {"load_step", "default_640x480", PackLoadStepInput(defaults, 0)},
+        {"load_step", "default_480x272", PackLoadStepInput(defaults, LoadStepSmallScreen)},
+        {"load_step", "small_640x480", PackLoadStepInput(small, 0)},
+        {"load_step", "small_480x272", PackLoadStepInput(small, LoadStepSmallScreen)},
+        {"load_step", "small_without_map", PackLoadStepInput(small, LoadStepLeaveOut(5))},
     };
-    for (const Seed& seed : seeds) {
-        if (!WriteSeed(root / seed.target, seed.name, seed.bytes)) {
-            return 1;
+    // Every way the scroller copies tile lines, on both screens.
+    const uint8_t shifts[][2] = {{0, 7}, {7, 0}, {1, 6}, {6, 1}, {2, 2},
+                                 {3, 5}, {5, 3}, {10, 1}, {2, 9}};
+    for (const auto& shift : shifts) {
+        Bytes scene[LoadStepFileCount];
+        SmallScene(scene, shift[0], shift[1]);
+        for (const uint8_t options : {uint8_t{0}, LoadStepSmallScreen}) {
+            const std::string name = "tiles_" + std::to_string(1 << shift[0]) + "x" +
+                                     std::to_string(1 << shift[1]) +
+                                     (options == 0 ? "_640x480" : "_480x272");
+            seeds.push_back({"load_step", name, PackLoadStepInput(scene, options)});
         }
+    }
+    // On the 480 x 272 screen, 16 x 4096-pixel tiles on a map 32 tiles wide:
+    // 1057 rows keep the scroller's pixel offsets within 32 bits, 1058 do not.
+    for (const int32_t rows : {1057, 1058}) {
+        Bytes scene[LoadStepFileCount];
+        SmallScene(scene, 4, 12, 1, 32, rows);
+        seeds.push_back({"load_step", "offset_limit_32x" + std::to_string(rows) + "_480x272",
+                         PackLoadStepInput(scene, LoadStepSmallScreen)});
+    }
+
+    for (const Seed& seed : seeds) {
+        if (!WriteSeed(root / seed.target, seed.name, seed.bytes)) return 1;
     }
     return 0;
 }
