@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,7 +87,10 @@ struct KeyRecord {
 struct LayerState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
     std::vector<WindowClass> classes;
-    std::deque<MSG> queue;  // posted messages; WM_QUIT and WM_PAINT are made on fetching
+    // Posted messages, oldest first; WM_QUIT and WM_PAINT are made on fetching.
+    // A vector, which keeps its capacity: a deque would allocate and free a
+    // block every few messages for as long as the pointer moves.
+    std::vector<MSG> queue;
     bool quitPosted = false;
     WPARAM quitCode = 0;
     bool applicationActive = false;

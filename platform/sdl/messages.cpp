@@ -103,7 +103,7 @@ void Translate(const SDL_Event& event) {
 bool NextMessage(MSG* message, bool remove) {
     if (!state.queue.empty()) {
         *message = state.queue.front();
-        if (remove) state.queue.pop_front();
+        if (remove) state.queue.erase(state.queue.begin());
         return true;
     }
     if (state.quitPosted) {

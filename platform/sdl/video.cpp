@@ -15,6 +15,43 @@ bool DriverAskedFor(const char* driver) {
     return list.find(std::string(",") + driver + ",") != std::string::npos;
 }
 
+// Drivers that show nothing: used only when asked for by name.
+bool Invisible(const char* driver) {
+    return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+           SDL_strcmp(driver, "evdev") == 0;
+}
+
+// SDL tries Wayland first, and without a compositor libwayland writes its own
+// complaint to standard error when XDG_RUNTIME_DIR is unset, so the program's
+// one line about the display would not be the only one. Unless a driver is
+// named or a compositor announced, SDL gets the list of its visible drivers
+// without Wayland; true when the list in force is that one. The hint lasts
+// until SDL_Quit, so a second start after a failed one finds it set.
+bool LeaveOutUnannouncedWayland() {
+    static std::string listGiven;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return !listGiven.empty() && listGiven == asked;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') return false;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || SDL_strcmp(driver, "wayland") == 0 || Invisible(driver)) continue;
+        if (!drivers.empty()) drivers += ",";
+        drivers += driver;
+    }
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    listGiven = drivers;
+    return true;
+}
+
+std::string Described(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    if (value == nullptr || *value == '\0') return std::string(variable) + " is not set";
+    return std::string(variable) + " is \"" + value + "\"";
+}
+
 }  // namespace
 
 LayerState state;
@@ -24,16 +61,20 @@ bool StartVideo() {
     // Closing the window is the window procedure's business, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const bool waylandLeftOut = LeaveOutUnannouncedWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        FailWithSdl();
+        if (waylandLeftOut) {
+            Fail("no X11 or Wayland display is available (" + Described("DISPLAY") +
+                 ", WAYLAND_DISPLAY is not set; SDL: " + SDL_GetError() + ")");
+        } else {
+            FailWithSdl();
+        }
         return false;
     }
     // Without a display SDL falls back to a driver that shows nothing; a
     // program would then run unseen. Those drivers only when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible =
-        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (invisible && !DriverAskedFor(driver)) {
+    if (driver && Invisible(driver) && !DriverAskedFor(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Fail(std::string("no X11 or Wayland display is available (SDL found only its \"") +
              driver + "\" driver)");
