@@ -29,6 +29,7 @@
 
 #include "render/span.h"
 #include "render/span_display.h"
+#include "render/span_locate.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ void ReleaseSprite(RleSprite* sprite) { std::free(sprite); }
 
 // A row's walk ends at the first run that reaches the clipped right edge; the
 // runs beyond it are never read. The last run of a row always brings the
-// cursor to x + width >= x1, so the walk never passes a row's end.
+// cursor to x + width >= x1, so the walk never passes a row's end. A sprite
+// that lies wholly between the left and right edges needs no clipping per run,
+// so its rows take the short loop.
 void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + sprite->width, width);
@@ -115,25 +118,61 @@ void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8
     const int64_t y1 = std::min<int64_t>(int64_t{y} + sprite->height, height);
     if (x1 <= x0 || y1 <= y0) return;
 
-    for (int64_t row = y0; row < y1; ++row) {
-        const uint8_t* run = sprite->rows[row - y];
-        int64_t cursor = x;
-        do {
-            int16_t skip;
-            int16_t count;
-            std::memcpy(&skip, run, 2);
-            std::memcpy(&count, run + 2, 2);
-            cursor += skip + count;
-            if (count > 0) {
-                const int64_t literalStart = cursor - count;
-                const int64_t left = std::max<int64_t>(literalStart, 0);
-                const int64_t right = std::min<int64_t>(cursor, width);
-                if (left < right)
-                    InsertSpan(static_cast<int32_t>(row), static_cast<int32_t>(left),
+    Span** const rowCursors = cursors;
+    const uint32_t* const rowFrames = bucketFrames;
+    const uint32_t frame = frameNumber;
+    span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
+    auto insert = [&](int32_t row, int32_t left, int32_t right, const uint8_t* literals) {
+        if (free.next < free.roomForTwo && rowFrames[row] != frame &&
+            span_locate::InsertInOneSpan(rowCursors[row], left, right, literals, priority,
+                                         free.next))
+            return;
+        span_locate::CloseFreeSpans(*pool, free);
+        InsertAnyRun(row, left, right, literals, priority);
+        free = span_locate::OpenFreeSpans(*pool);
+    };
+
+    if (x0 == x && x1 == int64_t{x} + sprite->width) {
+        const int32_t right = static_cast<int32_t>(x1);
+        for (int32_t row = static_cast<int32_t>(y0); row < y1; ++row) {
+            const uint8_t* run = sprite->rows[row - y];
+            int32_t at = x;
+            do {
+                int16_t skip;
+                int16_t count;
+                std::memcpy(&skip, run, 2);
+                std::memcpy(&count, run + 2, 2);
+                const uint8_t* literals = run + RunHeaderBytes;
+                run = literals + count;
+                at += skip;
+                if (count > 0) {
+                    insert(row, at, at + count, literals);
+                    at += count;
+                }
+            } while (at < right);
+        }
+    } else {
+        for (int64_t row = y0; row < y1; ++row) {
+            const uint8_t* run = sprite->rows[row - y];
+            int64_t cursor = x;
+            do {
+                int16_t skip;
+                int16_t count;
+                std::memcpy(&skip, run, 2);
+                std::memcpy(&count, run + 2, 2);
+                cursor += skip + count;
+                if (count > 0) {
+                    const int64_t literalStart = cursor - count;
+                    const int64_t left = std::max<int64_t>(literalStart, 0);
+                    const int64_t right = std::min<int64_t>(cursor, width);
+                    if (left < right)
+                        insert(static_cast<int32_t>(row), static_cast<int32_t>(left),
                                static_cast<int32_t>(right),
-                               run + RunHeaderBytes + (left - literalStart), priority);
-            }
-            run += RunHeaderBytes + static_cast<size_t>(count);
-        } while (cursor < x1);
+                               run + RunHeaderBytes + (left - literalStart));
+                }
+                run += RunHeaderBytes + static_cast<size_t>(count);
+            } while (cursor < x1);
+        }
     }
+    span_locate::CloseFreeSpans(*pool, free);
 }

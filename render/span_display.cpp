@@ -6,6 +6,7 @@
 #include <new>
 
 #include "render/out_of_memory.h"
+#include "render/span_locate.h"
 
 // Shared by every display: no frame is wider than this, and nothing writes it.
 static const uint8_t placeholderRow[MaxSpanCoordinate] = {};
@@ -15,46 +16,152 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
       height(std::max(height, 0)),
       rows(nullptr),
       pool(nullptr),
-      placeholder(placeholderRow) {
-    rows = new (std::nothrow) Span*[static_cast<size_t>(this->height)];
+      placeholder(placeholderRow),
+      cursors(nullptr),
+      rowBases(nullptr),
+      buckets(nullptr),
+      bucketFrames(nullptr),
+      frameNumber(0),
+      bucketShift(span_locate::SmallestBucketShift),
+      bucketsPerRow(0) {
+    while ((this->width >> bucketShift) >= span_locate::MostBucketsPerRow) ++bucketShift;
+    bucketsPerRow = std::max(1, (this->width + (1 << bucketShift) - 1) >> bucketShift);
+    const size_t rowCount = static_cast<size_t>(this->height);
+    rows = new (std::nothrow) Span*[rowCount];
     pool = new (std::nothrow) SpanPool;
-    if (rows == nullptr || pool == nullptr) StopOutOfMemory();
+    cursors = new (std::nothrow) Span*[rowCount];
+    rowBases = new (std::nothrow) const uint8_t*[rowCount];
+    buckets = new (std::nothrow) Span*[rowCount * static_cast<size_t>(bucketsPerRow)];
+    bucketFrames = new (std::nothrow) uint32_t[rowCount]();
+    if (rows == nullptr || pool == nullptr || cursors == nullptr || rowBases == nullptr ||
+        buckets == nullptr || bucketFrames == nullptr)
+        StopOutOfMemory();
     BeginFrame();
 }
 
 SpanDisplay::~SpanDisplay() {
     delete[] rows;
     delete pool;
+    delete[] cursors;
+    delete[] rowBases;
+    delete[] buckets;
+    delete[] bucketFrames;
 }
 
+// A new frame number makes every row's buckets stale at once; when it wraps,
+// the rows' numbers are cleared so that none can match by accident.
 void SpanDisplay::BeginFrame() {
     pool->Reset();
-    for (int32_t row = 0; row < height; ++row) {
-        Span* head = pool->Take();
-        head->start = 0;
-        head->end = static_cast<int16_t>(width);
-        head->priority = 0;
-        head->source = placeholder;
-        head->next = nullptr;
+    if (++frameNumber == 0) {
+        std::fill(bucketFrames, bucketFrames + height, 0u);
+        frameNumber = 1;
+    }
+    // Every head is the same record but for its place; copied whole, it is
+    // two stores instead of five.
+    Span placeholderSpan;
+    placeholderSpan.start = 0;
+    placeholderSpan.end = static_cast<int16_t>(width);
+    placeholderSpan.priority = 0;
+    placeholderSpan.source = placeholder;
+    placeholderSpan.next = nullptr;
+    int32_t row = 0;
+    if (height <= SpanBlockSpans) {
+        Span* heads = pool->current->spans;
+        pool->count = height;
+        for (; row < height; ++row) {
+            heads[row] = placeholderSpan;
+            rows[row] = heads + row;
+        }
+    }
+    for (; row < height; ++row) {
+        Span* head = TakeSpan();
+        *head = placeholderSpan;
         rows[row] = head;
     }
+    std::copy(rows, rows + height, cursors);
+    std::fill(rowBases, rowBases + height, placeholder);
 }
 
 // Clipping is done in 64 bits: x + w must not wrap for positions near the
 // ends of the int32 range.
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
+    // The map's rows: one row across the whole frame over the untouched
+    // placeholder. The general path below would do the same, the long way.
+    if (h == 1 && x <= 0 && int64_t{x} + w >= width && y >= 0 && y < height && width > 0) {
+        const uint8_t* source = pixels - x;
+        rowBases[y] = source;
+        Span* const head = cursors[y];
+        SpanPool& spans = *pool;
+        if (head == rows[y] && head->end == width && head->priority <= priority &&
+            bucketFrames[y] != frameNumber && spans.count < SpanBlockSpans) {
+            Span* const after = &spans.current->spans[spans.count++];
+            after->start = static_cast<int16_t>(width);
+            after->end = static_cast<int16_t>(width);
+            after->source = head->source + width;
+            after->next = head->next;
+            after->priority = head->priority;
+            head->source = source;
+            head->next = after;
+            head->priority = priority;
+            return;
+        }
+    }
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
     const int64_t y1 = std::min<int64_t>(int64_t{y} + h, height);
     if (x1 <= x0 || y1 <= y0) return;
     const uint8_t* source = pixels + (y0 - y) * w + (x0 - x);
-    for (int64_t row = y0; row < y1; ++row) {
-        InsertSpan(static_cast<int32_t>(row), static_cast<int32_t>(x0), static_cast<int32_t>(x1),
-                   source, priority);
-        source += w;
+    const int32_t left = static_cast<int32_t>(x0);
+    const int32_t right = static_cast<int32_t>(x1);
+
+    Span** const rowCursors = cursors;
+    const uint32_t* const rowFrames = bucketFrames;
+    const uint32_t frame = frameNumber;
+    const bool wholeRows = left == 0 && right == width;
+    span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
+    for (int32_t row = static_cast<int32_t>(y0); row < y1; ++row, source += w) {
+        if (wholeRows) rowBases[row] = source;
+        if (free.next < free.roomForTwo && rowFrames[row] != frame &&
+            span_locate::InsertInOneSpan(rowCursors[row], left, right, source, priority, free.next))
+            continue;
+        span_locate::CloseFreeSpans(*pool, free);
+        InsertAnyRun(row, left, right, source, priority);
+        free = span_locate::OpenFreeSpans(*pool);
     }
+    span_locate::CloseFreeSpans(*pool, free);
+}
+
+void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
+                             int8_t priority) {
+    InsertAnyRun(row, x0, x1, source, priority);
+}
+
+inline Span* SpanDisplay::LocateSpan(int32_t row, int32_t x0) {
+    Span* from = cursors[row];
+    if (from->start > x0) from = rows[row];
+    if (bucketFrames[row] == frameNumber) {
+        Span* near = buckets[static_cast<size_t>(row) * bucketsPerRow + (x0 >> bucketShift)];
+        if (near->end != span_locate::DeadEnd && near->start > from->start) from = near;
+        while (from->end <= x0) from = from->next;
+        return from;
+    }
+    int32_t steps = 0;
+    while (from->end <= x0) {
+        from = from->next;
+        ++steps;
+    }
+    if (steps > span_locate::BucketsAfterSteps) ActivateBuckets(row);
+    return from;
+}
+
+inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece) {
+    if (bucketFrames[row] != frameNumber) return;
+    const int32_t size = int32_t{1} << bucketShift;
+    Span** rowBuckets = buckets + static_cast<size_t>(row) * bucketsPerRow;
+    for (int32_t column = (a + size - 1) & ~(size - 1); column < b; column += size)
+        rowBuckets[column >> bucketShift] = piece;
 }
 
 // A row's list tiles [0, width): the head starts at 0, each span starts where
@@ -70,19 +177,29 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
 // need a right-hand remainder, so a call takes at most two spans. Spans that
 // the run covers entirely are unlinked, not given back; BeginFrame reclaims
 // them with the rest.
-void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
-                             int8_t priority) {
-    Span* p = rows[row];
-    while (p->end <= x0) p = p->next;
-
+void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
+                               int8_t priority) {
+    Span* p = LocateSpan(row, x0);
     for (;;) {
         if (p->priority > priority) {
             while (p->end < x1 && p->priority > priority) p = p->next;
-            if (p->priority > priority) return;
+            if (p->priority > priority) {
+                cursors[row] = p;
+                return;
+            }
         }
 
+        // Every span that q steps over between p and the piece's end leaves
+        // the list; it is marked for the buckets on the way.
         Span* q = p;
-        while (q->end < x1 && q->priority <= priority) q = q->next;
+        if (q->end < x1 && q->priority <= priority) {
+            q = q->next;
+            while (q->end < x1 && q->priority <= priority) {
+                Span* covered = q;
+                q = q->next;
+                covered->end = span_locate::DeadEnd;
+            }
+        }
 
         const int32_t a = std::max<int32_t>(p->start, x0);
         const int32_t b = q->priority > priority ? q->start : std::min<int32_t>(q->end, x1);
@@ -92,12 +209,12 @@ void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t*
         // piece reaches p's end).
         Span* after = q;
         if (q == p) {
-            after = pool->Take();
+            after = TakeSpan();
             *after = *p;
         }
         Span* piece = p;
         if (p->start < a) {
-            piece = pool->Take();
+            piece = TakeSpan();
             p->end = static_cast<int16_t>(a);
             p->next = piece;
         }
@@ -108,21 +225,84 @@ void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t*
         piece->next = after;
         after->source += b - after->start;
         after->start = static_cast<int16_t>(b);
+        NoteBuckets(row, a, b, piece);
 
         p = q;
-        if (b >= x1) return;
+        if (b >= x1) {
+            cursors[row] = after;
+            return;
+        }
     }
 }
 
-// One std::memcpy per span rather than a loop of four-byte words: the same
-// bytes, and on the demo's frame the library copy is clearly faster
-// (bench/compositor_bench.cpp measures both).
+// Fills the row's buckets from a walk of its list: bucket i gets the span
+// that covers column i << bucketShift.
+void SpanDisplay::ActivateBuckets(int32_t row) {
+    Span** rowBuckets = buckets + static_cast<size_t>(row) * bucketsPerRow;
+    int32_t bucket = 0;
+    for (Span* span = rows[row]; bucket < bucketsPerRow; span = span->next) {
+        while (bucket < bucketsPerRow && (bucket << bucketShift) < span->end)
+            rowBuckets[bucket++] = span;
+    }
+    bucketFrames[row] = frameNumber;
+}
+
+namespace {
+
+// n bytes, n small: the first and the last few bytes as two overlapping
+// moves, so that nothing outside [from, from + n) is read and nothing outside
+// [to, to + n) written, whatever n is; a call to std::memcpy costs more than
+// the copy itself at these sizes.
+template <size_t Chunk>
+inline void CopyHeadAndTail(uint8_t* to, const uint8_t* from, size_t n) {
+    uint8_t head[Chunk];
+    uint8_t tail[Chunk];
+    std::memcpy(head, from, Chunk);
+    std::memcpy(tail, from + n - Chunk, Chunk);
+    std::memcpy(to, head, Chunk);
+    std::memcpy(to + n - Chunk, tail, Chunk);
+}
+
+inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n <= 16) {
+        if (n >= 8) {
+            CopyHeadAndTail<8>(to, from, n);
+        } else if (n >= 4) {
+            CopyHeadAndTail<4>(to, from, n);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+        return;
+    }
+    if (n <= 32) {
+        CopyHeadAndTail<16>(to, from, n);
+        return;
+    }
+    if (n <= 64) {
+        CopyHeadAndTail<32>(to, from, n);
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
+}  // namespace
+
+// Each row starts as a copy of its base, the whole row of a run that covered
+// it (the map's row, or the placeholder): one long copy instead of one per
+// piece. Then every span that does not show the base's own bytes at its place
+// is copied over it, left to right. The pixels are the spans' pixels, as ever;
+// only the pieces of the base are not copied again.
 void SpanDisplay::ResolveRows(uint8_t* destination, int32_t rowStride) const {
     for (int32_t row = 0; row < height; ++row) {
         uint8_t* line = destination + static_cast<std::ptrdiff_t>(row) * rowStride;
+        const uint8_t* const base = rowBases[row];
+        std::memcpy(line, base, static_cast<size_t>(width));
         int32_t x = 0;
         for (const Span* span = rows[row]; x < width; span = span->next) {
-            std::memcpy(line + x, span->source, static_cast<size_t>(span->end - x));
+            if (span->source != base + x)
+                CopySpanBytes(line + x, span->source, static_cast<size_t>(span->end - x));
             x = span->end;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The span buffer: a Display whose draws copy no pixels. A draw records, for
 // every row it touches, which run of which source pixels is visible at which
-// priority; ResolveRows builds the frame, writing every pixel exactly once.
+// priority; ResolveRows builds the frame from the lists when it is presented.
 // Present stays abstract: each back end resolves into its own frame memory.
 
 #include <cstdint>
@@ -43,4 +43,21 @@ public:
 
 protected:
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
+
+private:
+    // How an insertion finds the span at x0 without walking its row from the
+    // head; none of this changes what the lists hold (render/span_locate.h).
+    Span* TakeSpan();
+    Span* LocateSpan(int32_t row, int32_t x0);
+    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
+    void NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece);
+    void ActivateBuckets(int32_t row);
+
+    Span** cursors;            // per row: a span of its list at which a locate may start
+    const uint8_t** rowBases;  // per row: width readable bytes that a run showed whole
+    Span** buckets;            // per row, bucketsPerRow entries; see render/span_locate.h
+    uint32_t* bucketFrames;    // per row: the frame whose buckets it holds
+    uint32_t frameNumber;      // counts BeginFrame calls, never 0
+    int32_t bucketShift;       // a bucket covers 1 << bucketShift columns
+    int32_t bucketsPerRow;
 };

@@ -1,0 +1,187 @@
+#include "bench/scene_checks.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/devices.h"
+#include "app/frame_driver.h"
+#include "app/input_device.h"
+#include "bench/scene_methods.h"
+#include "bench/scene_script.h"
+#include "display/memory/memory_display.h"
+
+namespace {
+
+constexpr int64_t MostFramesChecked = 4000;
+constexpr int32_t HeldKey = -32768;  // what the platform reports for a key held down
+
+// Which frames are compared: the first few, the three after each turn of the
+// view, and every 50th.
+bool Compared(int64_t frame, int64_t lastTurn) {
+    return frame <= 6 || (lastTurn >= 0 && frame - lastTurn < 3) || frame % 50 == 0;
+}
+
+template <class A, class B>
+std::string FirstDifference(const A& a, const char* aName, const B& b, const char* bName,
+                            int32_t width, int32_t height, int64_t frame) {
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* rowA = a.Row(y);
+        const uint8_t* rowB = b.Row(y);
+        if (std::memcmp(rowA, rowB, static_cast<size_t>(width)) == 0) continue;
+        int32_t x = 0;
+        while (rowA[x] == rowB[x]) ++x;
+        return std::string(bName) + " differs from " + aName + " in frame " +
+               std::to_string(frame) + " at x " + std::to_string(x) + ", y " + std::to_string(y) +
+               " (" + std::to_string(rowB[x]) + " where " + std::to_string(rowA[x]) + ")";
+    }
+    return std::string();
+}
+
+// The user the frame driver sees: the script's keys, the pointer at rest.
+class ScriptedUser : public InputDevice {
+public:
+    int32_t Query(int32_t code) override {
+        switch (code) {
+            case MouseX:
+                return pointerX;
+            case MouseY:
+                return pointerY;
+            case KeyLeft:
+                return keys.left ? HeldKey : 0;
+            case KeyRight:
+                return keys.right ? HeldKey : 0;
+            case KeyUp:
+                return keys.up ? HeldKey : 0;
+            case KeyDown:
+                return keys.down ? HeldKey : 0;
+            default:
+                return 0;
+        }
+    }
+    HeldKeys keys{};
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+};
+
+// The frame driver's display as the driver's rows, for FirstDifference.
+struct DriverFrame {
+    const MemoryDisplay& display;
+    const uint8_t* Row(int32_t y) const {
+        return display.frame + static_cast<size_t>(y) * display.width;
+    }
+};
+
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& directory) {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here) != nullptr) previous = here;
+        entered = chdir(directory.c_str()) == 0;
+    }
+    ~WorkingDirectory() {
+        if (!previous.empty() && chdir(previous.c_str()) != 0) std::perror("chdir");
+    }
+    bool entered;
+
+private:
+    std::string previous;
+};
+
+}  // namespace
+
+std::string CheckSceneMethods(const BenchAssets& assets, int32_t width, int32_t height,
+                              int32_t extras) {
+    SpanMethod span(assets, width, height);
+    SdlMethod sdl(assets, width, height);
+    NaiveMethod naive(assets, width, height);
+    SceneMotion motion(assets, width, height);
+    SceneDrawLists lists(assets, width, height, extras);
+    for (int32_t turns = 0; motion.frames < MostFramesChecked;) {
+        const int64_t turnBefore = motion.lastTurn;
+        motion.Step();
+        if (motion.lastTurn != turnBefore) ++turns;
+        if (turns >= 2 && motion.frames - motion.lastTurn >= 3) return std::string();
+        if (!Compared(motion.frames, motion.lastTurn)) continue;
+        const SceneFrame frame{motion.viewX, motion.viewY, &lists.For(motion)};
+        span.Render(frame);
+        sdl.Render(frame);
+        naive.Render(frame);
+        std::string difference =
+            FirstDifference(span, "span", sdl, "sdl", width, height, motion.frames);
+        if (difference.empty())
+            difference =
+                FirstDifference(span, "span", naive, "naive", width, height, motion.frames);
+        if (!difference.empty()) return difference;
+    }
+    return "the view never turned on both axes";
+}
+
+std::string CheckAgainstFrameDriver(const BenchAssets& assets, const std::string& dataDirectory,
+                                    int32_t width, int32_t height) {
+    WorkingDirectory inData(dataDirectory);
+    if (!inData.entered) return "cannot enter " + dataDirectory;
+    MemoryDisplay* screen = new MemoryDisplay(width, height);
+    ScriptedUser* user = new ScriptedUser;
+    display = screen;
+    input = user;
+    demoState = DemoState{};
+    running = 1;
+
+    SpanMethod span(assets, width, height);
+    SceneMotion motion(assets, width, height);
+    SceneDrawLists lists(assets, width, height, 0);
+    user->pointerX = lists.pointerX;
+    user->pointerY = lists.pointerY;
+    std::string failure;
+    RunFrame();
+    RunFrame();
+    if (demoState.state != Run) failure = "the frame driver did not load: " + loadFailure;
+    for (int32_t turns = 0; failure.empty() && motion.frames < MostFramesChecked;) {
+        user->keys = motion.Keys();
+        RunFrame();
+        const int64_t turnBefore = motion.lastTurn;
+        motion.Step();
+        if (motion.lastTurn != turnBefore) ++turns;
+        if (turns >= 2 && motion.frames - motion.lastTurn >= 3) break;
+        if (!Compared(motion.frames, motion.lastTurn)) continue;
+        span.Render({motion.viewX, motion.viewY, &lists.For(motion)});
+        failure = FirstDifference(DriverFrame{*screen}, "the frame driver", span, "span", width,
+                                  height, motion.frames);
+    }
+    if (failure.empty() && motion.frames >= MostFramesChecked)
+        failure = "the view never turned on both axes";
+
+    if (demoState.state == Run) demoState.state = Stop;
+    RunFrame();  // releases the driver's assets
+    display = nullptr;
+    input = nullptr;
+    delete user;
+    delete screen;
+    return failure;
+}
+
+std::string CheckScrollMethods(const BenchAssets& assets, int32_t width, int32_t height,
+                               ScrollPath path) {
+    ScrollerRows ring(assets, width, height);
+    RedrawnRows redraw(assets, width, height);
+    ScrollMotion motion(assets, width, height, path);
+    for (int64_t frame = 1; frame <= 1200; ++frame) {
+        motion.Step();
+        ring.Take(motion.x, motion.y);
+        if (frame > 40 && frame % 37 != 0) continue;
+        redraw.Take(motion.x, motion.y);
+        for (int32_t y = 0; y < height; ++y) {
+            if (std::memcmp(ring.rows[static_cast<size_t>(y)], redraw.Row(y),
+                            static_cast<size_t>(width)) != 0) {
+                return std::string("the scroller's row ") + std::to_string(y) + " differs from " +
+                       "the redrawn frame in frame " + std::to_string(frame) + " along " +
+                       ScrollPathName(path);
+            }
+        }
+    }
+    return std::string();
+}

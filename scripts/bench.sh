@@ -1,0 +1,59 @@
+#!/bin/sh
+# Builds the benchmarks in Release into build/bench, makes the default data set
+# there, runs every benchmark with its peers and the floor in the same run
+# (5 repetitions, 15 for whole programs, interleaved at random; medians) and
+# prints the tables of medians and ratios. The JSON of each run and the
+# Overdraw series go to build/bench/results/; the plot of that series goes to
+# bench/overdraw.png.
+#   scripts/bench.sh [extra Google Benchmark flags, e.g. --benchmark_filter=DemoFrame]
+# BENCH_CPU=N pins the runs (not the build) to core N with taskset, for
+# steadier figures on a busy machine.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh bench
+jobs=$(nproc)
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDEMO_BENCH=ON >/dev/null
+cmake --build build/bench -j"$jobs"
+data=build/bench/bench-data
+build/bench/demo-assets make "$data"
+results=build/bench/results
+mkdir -p "$results"
+
+pin=""
+if [ -n "${BENCH_CPU:-}" ] && command -v taskset >/dev/null 2>&1; then
+  pin="taskset -c $BENCH_CPU"
+fi
+
+status=0
+repetitions=5
+run() {
+  name=$1
+  shift
+  echo
+  echo "== $name"
+  $pin "$@" --benchmark_repetitions=$repetitions --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$results/$name.json" --benchmark_out_format=json || status=1
+}
+
+run frames build/bench/bench/bench_frames --data="$data" --series="$results/overdraw.dat" "$@"
+# A run of a program's loop is one sample, and the window system's copies
+# make its time vary more: three times the samples.
+repetitions=15
+for program in gdi ddraw; do
+  if [ -x "build/bench/bench/bench_present_$program" ]; then
+    run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 \
+      "build/bench/bench/bench_present_$program" --data="$data" "$@"
+  fi
+done
+
+if grep -qv '^#' "$results/overdraw.dat" 2>/dev/null && command -v gnuplot >/dev/null 2>&1; then
+  plot="data='$results/overdraw.dat'; out='bench/overdraw.png'"
+  if gnuplot -e "$plot" bench/overdraw.gnuplot; then
+    echo
+    echo "plot: bench/overdraw.png"
+  else
+    status=1
+  fi
+fi
+exit $status
