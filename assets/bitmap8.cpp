@@ -152,8 +152,8 @@ bool CheckLayout(ByteReader* in, const BmpHeaders& headers, BmpLayout* layout) {
 }
 
 Bitmap8* ReadBitmap8(ByteReader* in) {
-    BmpHeaders headers;
-    BmpLayout layout;
+    BmpHeaders headers{};
+    BmpLayout layout{};
     if (!ReadHeaders(in, &headers) || !CheckLayout(in, headers, &layout)) {
         return nullptr;
     }

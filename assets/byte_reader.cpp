@@ -40,6 +40,14 @@ uint32_t ReadLittleEndian(ByteReader* reader, int byteCount) {
 
 bool OpenFileReader(ByteReader* reader, const char* fileName, std::string* reason) {
     *reader = ByteReader{nullptr, nullptr, 0, 0, false, reason};
+    // Opening a FIFO or a device can wait forever for a writer, so anything that
+    // exists and is neither a file nor a directory is refused before opening.
+    std::error_code typeError;
+    const std::filesystem::file_status type = std::filesystem::status(fileName, typeError);
+    if (!typeError && std::filesystem::exists(type) && !std::filesystem::is_regular_file(type) &&
+        !std::filesystem::is_directory(type)) {
+        return FailReading(reader, "is not a regular file");
+    }
     std::FILE* file = std::fopen(fileName, "rb");
     if (file == nullptr) {
         const int error = errno;

@@ -94,6 +94,9 @@ TEST_F(ByteReaderTest, FileShortenedAfterOpening) {
 TEST_F(ByteReaderTest, FilesThatCannotBeOpened) {
     Write("plain.bin", Bytes{1, 2, 3});
     std::filesystem::create_directory(PathOf("folder.bin"));
+    // Opening a FIFO for reading waits for a writer: a reader that opens before
+    // it looks would hang here, not fail.
+    ASSERT_EQ(mkfifo(PathOf("pipe.bin").c_str(), 0600), 0);
     const std::string missingHere =
         "no such file in " + directory.string() + " (make one with: demo-assets make DIR)";
     struct OpenCase {
@@ -107,6 +110,7 @@ TEST_F(ByteReaderTest, FilesThatCannotBeOpened) {
         {PathOf("folder.bin"), "is a directory"},
         {PathOf("plain.bin/inner.bin"), "cannot be read: Not a directory"},
         {"/dev/null", "is not a regular file"},
+        {PathOf("pipe.bin"), "is not a regular file"},
     };
     for (const ReaderUnderTest& reader : AllReaders()) {
         for (const OpenCase& openCase : cases) {

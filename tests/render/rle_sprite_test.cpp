@@ -23,10 +23,10 @@ using SpritePtr = std::unique_ptr<RleSprite, SpriteDeleter>;
 // One run as the encoders lay it out: two int16 in the machine's order, then
 // the literals.
 Bytes RunBytes(int16_t skip, int16_t count, Bytes literals = {}) {
-    Bytes run(4);
+    Bytes run(4 + literals.size());
     std::memcpy(run.data(), &skip, 2);
     std::memcpy(run.data() + 2, &count, 2);
-    run.insert(run.end(), literals.begin(), literals.end());
+    if (!literals.empty()) std::memcpy(run.data() + 4, literals.data(), literals.size());
     return run;
 }
 
