@@ -1,6 +1,7 @@
 // GDI: the stock brush, logical palettes, painting and the bitmap copy.
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/sdl/layer.h"
 
@@ -195,14 +196,19 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
             rowOnScreen ? window->clientPixels.data() + size_t(targetY) * size_t(window->clientWidth)
                         : nullptr;
         uint8_t* recorded = shown.pixels.data() + size_t(r) * size_t(w);
-        for (int64_t c = 0; c < int64_t{w}; ++c) {
-            const int64_t column = int64_t{xSrc} + c;
-            if (column < 0 || column >= header.biWidth) continue;
-            recorded[c] = source[column];
-            const int64_t targetX = int64_t{xDest} + c;
-            if (target && targetX >= 0 && targetX < window->clientWidth) {
-                target[targetX] = colours[source[column]];
-            }
+        // Clipped once per row: the columns the bitmap has, then those of them
+        // that land in the client area.
+        const int64_t firstColumn = std::max<int64_t>(0, -int64_t{xSrc});
+        const int64_t endColumn = std::min<int64_t>(int64_t{w}, header.biWidth - int64_t{xSrc});
+        if (firstColumn >= endColumn) continue;
+        std::memcpy(recorded + firstColumn, source + (xSrc + firstColumn),
+                    size_t(endColumn - firstColumn));
+        if (target == nullptr) continue;
+        const int64_t firstOnScreen = std::max<int64_t>(firstColumn, -int64_t{xDest});
+        const int64_t endOnScreen =
+            std::min<int64_t>(endColumn, int64_t{window->clientWidth} - int64_t{xDest});
+        for (int64_t c = firstOnScreen; c < endOnScreen; ++c) {
+            target[xDest + c] = colours[source[xSrc + c]];
         }
     }
     if (copiedRows == 0) return 0;
