@@ -151,13 +151,6 @@ void TileScroller::ScrollTo(int32_t x, int32_t y) {
     for (; firstRow > targetRow; --firstRow) StreamRow(firstColumn, firstRow - 1);
 }
 
-const uint8_t* TileScroller::TakeViewRow() {
-    const uint8_t* row = ring + viewOffset;
-    viewOffset = viewOffset < ringSize - stride ? viewOffset + stride
-                                                : viewOffset + stride - ringSize;
-    return row;
-}
-
 void TileScroller::StreamColumn(int32_t column, int32_t topRow) {
     for (int32_t row = topRow; row < topRow + rows; ++row) PlaceTile(column, row);
 }

@@ -76,3 +76,12 @@ struct TileScroller {
 private:
     TileScroller() = default;
 };
+
+// Inline: the frame driver calls it once per screen row, and the call would
+// cost more than the step.
+inline const uint8_t* TileScroller::TakeViewRow() {
+    const uint8_t* row = ring + viewOffset;
+    viewOffset = viewOffset < ringSize - stride ? viewOffset + stride
+                                                : viewOffset + stride - ringSize;
+    return row;
+}
