@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -52,51 +53,17 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The data set made once, and each case's scratch directory.
-struct SuiteFiles {
-    std::string root;
-    std::string data;
-    std::string runtime;  // the session's XDG_RUNTIME_DIR
-    std::string failure;
-    int caseCount = 0;
-    bool keep = false;
-};
 SuiteFiles suite;
 
 class SuiteEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/demo-desktop-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            suite.failure = "cannot make a temporary directory";
-            return;
-        }
-        suite.root = fs::canonical(pattern).string();
-        suite.data = suite.root + "/data";
-        suite.runtime = suite.root + "/runtime";
-        mkdir(suite.runtime.c_str(), 0700);
-        CommandResult made = RunCommand({DEMO_ASSETS_PATH, "make", suite.data},
-                                        ChildEnvironment({}, {}), Milliseconds(60000));
-        if (!made.finished || made.exitCode != 0)
-            suite.failure = std::string(DEMO_ASSETS_PATH) + " make " + suite.data + " failed";
-    }
-    void TearDown() override {
-        if (suite.root.empty()) return;
-        if (suite.keep) {
-            std::printf("The failed cases' files are kept in %s\n", suite.root.c_str());
-            return;
-        }
-        std::error_code ignored;
-        fs::remove_all(suite.root, ignored);
-    }
+    void SetUp() override { MakeSuiteFiles("/tmp/demo-desktop-XXXXXX", DEMO_ASSETS_PATH, suite); }
+    void TearDown() override { RemoveSuiteFiles(suite); }
 };
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
 
-std::string NewCaseDirectory() {
-    std::string directory = suite.root + "/case-" + std::to_string(++suite.caseCount);
-    fs::create_directories(directory);
-    return directory;
-}
+std::string NewCaseDirectory() { return NewCaseDirectory(suite); }
 
 // What the desktop looks like to another client of the X server.
 struct DesktopState {

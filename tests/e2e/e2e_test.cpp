@@ -16,6 +16,7 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"
+#include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 
 namespace {
@@ -63,59 +64,25 @@ bool InCi() {
     return ci != nullptr && std::string(ci) == "true";
 }
 
-// The default data set, made once for the whole run, and the scratch
-// directories of the cases. Kept after a failure, for a look at the screenshots.
-struct SuiteFiles {
-    std::string root;
-    std::string data;
-    std::string runtime;  // the session's XDG_RUNTIME_DIR
-    SceneData scene;
-    std::string failure;  // why the data set could not be made
-    int caseCount = 0;
-    bool keep = false;
-};
+// The default data set, made once for the whole run and read once for the
+// checks, and the scratch directories of the cases.
 SuiteFiles suite;
+SceneData scene;
 
 class SuiteEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/demo-e2e-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            suite.failure = "cannot make a temporary directory";
-            return;
-        }
-        suite.root = fs::canonical(pattern).string();
-        suite.data = suite.root + "/data";
-        suite.runtime = suite.root + "/runtime";
-        mkdir(suite.runtime.c_str(), 0700);
-        CommandResult made = RunCommand({DEMO_ASSETS_PATH, "make", suite.data},
-                                        ChildEnvironment({}, {}), Milliseconds(60000));
-        if (!made.finished || made.exitCode != 0) {
-            suite.failure = std::string(DEMO_ASSETS_PATH) + " make " + suite.data + " failed";
-            return;
-        }
+        if (!MakeSuiteFiles("/tmp/demo-e2e-XXXXXX", DEMO_ASSETS_PATH, suite)) return;
         std::string reason;
-        if (!LoadSceneData(suite.data, suite.scene, reason))
+        if (!LoadSceneData(suite.data, scene, reason))
             suite.failure = "the default data set cannot be read: " + reason;
     }
-    void TearDown() override {
-        if (suite.root.empty()) return;
-        if (suite.keep) {
-            std::printf("The failed cases' files are kept in %s\n", suite.root.c_str());
-            return;
-        }
-        std::error_code ignored;
-        fs::remove_all(suite.root, ignored);
-    }
+    void TearDown() override { RemoveSuiteFiles(suite); }
 };
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
 
-std::string NewCaseDirectory() {
-    std::string directory = suite.root + "/case-" + std::to_string(++suite.caseCount);
-    fs::create_directories(directory);
-    return directory;
-}
+std::string NewCaseDirectory() { return NewCaseDirectory(suite); }
 
 void SaveImage(const std::string& path, const RgbImage& image) {
     std::ofstream file(path, std::ios::binary);
@@ -189,7 +156,7 @@ protected:
     }
 
     const Program& Param() const { return GetParam(); }
-    const SceneData& Scene() const { return suite.scene; }
+    const SceneData& Scene() const { return scene; }
     SceneLayout Layout() const {
         return LayoutFor(Scene(), Param().frameWidth, Param().frameHeight);
     }
