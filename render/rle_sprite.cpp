@@ -108,71 +108,84 @@ void ReleaseSprite(RleSprite* sprite) { std::free(sprite); }
 
 // A row's walk ends at the first run that reaches the clipped right edge; the
 // runs beyond it are never read. The last run of a row always brings the
-// cursor to x + width >= x1, so the walk never passes a row's end. A sprite
-// that lies wholly between the left and right edges needs no clipping per run,
-// so its rows take the short loop.
+// cursor to x + width >= x1, so the walk never passes a row's end.
+//
+// A sprite that lies wholly between the left and right edges (all of the
+// demo's but the sweeping ones at the ends of their sweep) needs no clipping
+// per run and takes the short loop here; the others go out of line, so that
+// this loop keeps its registers.
 void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) {
+    const int32_t spriteWidth = sprite->width;
+    if (x < 0 || int64_t{x} + spriteWidth > width) {
+        DrawClippedSprite(x, y, sprite, priority);
+        return;
+    }
+    const int64_t y0 = std::max<int64_t>(y, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + sprite->height, height);
+    if (spriteWidth == 0 || y1 <= y0) return;
+
+    const int32_t right = x + spriteWidth;
+    span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
+    uint8_t* const* runs = sprite->rows + (y0 - y);
+    Span** const lastCursor = cursors + y1;
+    for (Span** cursorOfRow = cursors + y0; cursorOfRow != lastCursor; ++cursorOfRow, ++runs) {
+        Span*& cursor = *cursorOfRow;
+        const uint8_t* run = *runs;
+        int32_t at = x;
+        do {
+            int16_t skip;
+            int16_t count;
+            std::memcpy(&skip, run, 2);
+            std::memcpy(&count, run + 2, 2);
+            const uint8_t* const literals = run + RunHeaderBytes;
+            run = literals + count;
+            at += skip;
+            if (count > 0) {
+                const int32_t end = at + count;
+                if (!(free.next < free.roomForTwo &&
+                      span_locate::InsertInOneSpan(cursor, at, end, literals, priority, free.next)))
+                    free = InsertFromDraw(free, static_cast<int32_t>(cursorOfRow - cursors), at,
+                                          end, literals, priority);
+                at = end;
+            }
+        } while (at < right);
+    }
+    span_locate::CloseFreeSpans(*pool, free);
+}
+
+__attribute__((noinline)) void SpanDisplay::DrawClippedSprite(int32_t x, int32_t y,
+                                                              const RleSprite* sprite,
+                                                              int8_t priority) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + sprite->width, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
     const int64_t y1 = std::min<int64_t>(int64_t{y} + sprite->height, height);
     if (x1 <= x0 || y1 <= y0) return;
 
-    Span** const rowCursors = cursors;
-    const uint32_t* const rowFrames = bucketFrames;
-    const uint32_t frame = frameNumber;
     span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
-    auto insert = [&](int32_t row, int32_t left, int32_t right, const uint8_t* literals) {
-        if (free.next < free.roomForTwo && rowFrames[row] != frame &&
-            span_locate::InsertInOneSpan(rowCursors[row], left, right, literals, priority,
-                                         free.next))
-            return;
-        span_locate::CloseFreeSpans(*pool, free);
-        InsertAnyRun(row, left, right, literals, priority);
-        free = span_locate::OpenFreeSpans(*pool);
-    };
-
-    if (x0 == x && x1 == int64_t{x} + sprite->width) {
-        const int32_t right = static_cast<int32_t>(x1);
-        for (int32_t row = static_cast<int32_t>(y0); row < y1; ++row) {
-            const uint8_t* run = sprite->rows[row - y];
-            int32_t at = x;
-            do {
-                int16_t skip;
-                int16_t count;
-                std::memcpy(&skip, run, 2);
-                std::memcpy(&count, run + 2, 2);
-                const uint8_t* literals = run + RunHeaderBytes;
-                run = literals + count;
-                at += skip;
-                if (count > 0) {
-                    insert(row, at, at + count, literals);
-                    at += count;
-                }
-            } while (at < right);
-        }
-    } else {
-        for (int64_t row = y0; row < y1; ++row) {
-            const uint8_t* run = sprite->rows[row - y];
-            int64_t cursor = x;
-            do {
-                int16_t skip;
-                int16_t count;
-                std::memcpy(&skip, run, 2);
-                std::memcpy(&count, run + 2, 2);
-                cursor += skip + count;
-                if (count > 0) {
-                    const int64_t literalStart = cursor - count;
-                    const int64_t left = std::max<int64_t>(literalStart, 0);
-                    const int64_t right = std::min<int64_t>(cursor, width);
-                    if (left < right)
-                        insert(static_cast<int32_t>(row), static_cast<int32_t>(left),
-                               static_cast<int32_t>(right),
-                               run + RunHeaderBytes + (left - literalStart));
-                }
-                run += RunHeaderBytes + static_cast<size_t>(count);
-            } while (cursor < x1);
-        }
+    for (int64_t row = y0; row < y1; ++row) {
+        const uint8_t* run = sprite->rows[row - y];
+        int64_t cursor = x;
+        do {
+            int16_t skip;
+            int16_t count;
+            std::memcpy(&skip, run, 2);
+            std::memcpy(&count, run + 2, 2);
+            cursor += skip + count;
+            if (count > 0) {
+                const int64_t literalStart = cursor - count;
+                const int32_t left = static_cast<int32_t>(std::max<int64_t>(literalStart, 0));
+                const int32_t right = static_cast<int32_t>(std::min<int64_t>(cursor, width));
+                const uint8_t* const literals = run + RunHeaderBytes + (left - literalStart);
+                if (left < right &&
+                    !(free.next < free.roomForTwo &&
+                      span_locate::InsertInOneSpan(cursors[row], left, right, literals, priority,
+                                                   free.next)))
+                    free = InsertFromDraw(free, static_cast<int32_t>(row), left, right, literals,
+                                          priority);
+            }
+            run += RunHeaderBytes + static_cast<size_t>(count);
+        } while (cursor < x1);
     }
     span_locate::CloseFreeSpans(*pool, free);
 }

@@ -82,31 +82,39 @@ void SpanDisplay::BeginFrame() {
     std::fill(rowBases, rowBases + height, placeholder);
 }
 
-// Clipping is done in 64 bits: x + w must not wrap for positions near the
-// ends of the int32 range.
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
-    // The map's rows: one row across the whole frame over the untouched
-    // placeholder. The general path below would do the same, the long way.
+    // The map's rows: one row across the whole frame over a span that covers
+    // the row alone (the placeholder). The general path would do the same,
+    // the long way: the piece in place of that span, an empty one behind it.
     if (h == 1 && x <= 0 && int64_t{x} + w >= width && y >= 0 && y < height && width > 0) {
-        const uint8_t* source = pixels - x;
-        rowBases[y] = source;
-        Span* const head = cursors[y];
+        Span* const whole = cursors[y];
         SpanPool& spans = *pool;
-        if (head == rows[y] && head->end == width && head->priority <= priority &&
-            bucketFrames[y] != frameNumber && spans.count < SpanBlockSpans) {
+        if (whole->start == 0 && whole->end == width && whole->priority <= priority &&
+            spans.count < SpanBlockSpans) {
+            const uint8_t* const source = pixels - x;
+            rowBases[y] = source;
             Span* const after = &spans.current->spans[spans.count++];
             after->start = static_cast<int16_t>(width);
             after->end = static_cast<int16_t>(width);
-            after->source = head->source + width;
-            after->next = head->next;
-            after->priority = head->priority;
-            head->source = source;
-            head->next = after;
-            head->priority = priority;
+            after->source = whole->source + width;
+            after->next = whole->next;
+            after->priority = whole->priority;
+            whole->source = source;
+            whole->next = after;
+            whole->priority = priority;
             return;
         }
     }
+    DrawImageRows(x, y, pixels, w, h, priority);
+}
+
+// Out of line, so that the map's rows above pay for none of its registers.
+// Clipping is done in 64 bits: x + w must not wrap for positions near the
+// ends of the int32 range.
+__attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
+                                                          const uint8_t* pixels, int16_t w,
+                                                          int16_t h, int8_t priority) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -117,20 +125,26 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
     const int32_t right = static_cast<int32_t>(x1);
 
     Span** const rowCursors = cursors;
-    const uint32_t* const rowFrames = bucketFrames;
-    const uint32_t frame = frameNumber;
     const bool wholeRows = left == 0 && right == width;
     span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
     for (int32_t row = static_cast<int32_t>(y0); row < y1; ++row, source += w) {
         if (wholeRows) rowBases[row] = source;
-        if (free.next < free.roomForTwo && rowFrames[row] != frame &&
-            span_locate::InsertInOneSpan(rowCursors[row], left, right, source, priority, free.next))
-            continue;
-        span_locate::CloseFreeSpans(*pool, free);
-        InsertAnyRun(row, left, right, source, priority);
-        free = span_locate::OpenFreeSpans(*pool);
+        if (!(free.next < free.roomForTwo &&
+              span_locate::InsertInOneSpan(rowCursors[row], left, right, source, priority,
+                                           free.next)))
+            free = InsertFromDraw(free, row, left, right, source, priority);
     }
     span_locate::CloseFreeSpans(*pool, free);
+}
+
+// Out of line, so that the draws' loops keep their registers for the common
+// case; the draw's free spans go back to the pool first and come back after.
+span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
+                                                   int32_t x0, int32_t x1, const uint8_t* source,
+                                                   int8_t priority) {
+    span_locate::CloseFreeSpans(*pool, free);
+    InsertAnyRun(row, x0, x1, source, priority);
+    return span_locate::OpenFreeSpans(*pool);
 }
 
 void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,

@@ -9,6 +9,10 @@
 #include "render/display.h"
 #include "render/span.h"
 
+namespace span_locate {
+struct FreeSpans;
+}
+
 class SpanDisplay : public Display {
 public:
     // Span coordinates are 16-bit: a width above MaxSpanCoordinate is clamped
@@ -50,6 +54,11 @@ private:
     Span* TakeSpan();
     Span* LocateSpan(int32_t row, int32_t x0);
     void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
+    void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority);
+    void DrawImageRows(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
+                       int8_t priority);
+    span_locate::FreeSpans InsertFromDraw(span_locate::FreeSpans free, int32_t row, int32_t x0,
+                                          int32_t x1, const uint8_t* source, int8_t priority);
     void NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece);
     void ActivateBuckets(int32_t row);
 

@@ -25,7 +25,9 @@
 // leaves the list; the walk that passes it marks it (end = DeadEnd, which no
 // span in a list can have), and a locate ignores a bucket whose span is marked.
 // Spans come fresh from the pool in every frame, so a mark is never undone.
-// Rows without buckets (all of the demo's) pay nothing for them.
+// The short way below serves rows with buckets as well: an insertion inside
+// one span moves no span's start and unlinks none, so every bucket stays
+// valid; it is only left a little further from its column.
 
 #include <algorithm>
 #include <cstdint>
@@ -50,9 +52,9 @@ inline Span* SpanDisplay::TakeSpan() {
 namespace span_locate {
 
 // The common cases, inline in the draws: a run that lies inside one span, the
-// row's cursor or the span after it, in a row without buckets. When that span
-// hides the run, nothing changes. Otherwise (a sprite's run over the map, a
-// map row over the placeholder) the piece goes in place of the span's left
+// row's cursor or the span after it. When that span hides the run, nothing
+// changes. Otherwise (a sprite's run over the map, a map row over the
+// placeholder) the piece goes in place of the span's left
 // part or behind it, and the span's remainder becomes the span behind the
 // piece, which is the next cursor unless it is empty (the run reached the
 // span's end; then the piece is). free is the pool's next free span, which the

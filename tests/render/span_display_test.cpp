@@ -184,6 +184,45 @@ TEST(SpanDisplayDrawImage, FullWidthRowAtPriorityZeroReplacesThePlaceholder) {
     EXPECT_EQ(std::vector<uint8_t>(display.frame, display.frame + 64), std::vector<uint8_t>(64, 0));
 }
 
+// A one-row image across the whole frame over a row that is no longer the
+// bare placeholder: over a whole row drawn before it, or over a row cut into
+// pieces, it must give the lists the rule gives.
+TEST(SpanDisplayDrawImage, WholeRowOverARowAlreadyDrawn) {
+    uint8_t a[14], b[12], s[2];
+    for (int i = 0; i < 14; ++i) a[i] = static_cast<uint8_t>(10 + i);
+    for (int i = 0; i < 12; ++i) b[i] = static_cast<uint8_t>(40 + i);
+    s[0] = 90;
+    s[1] = 91;
+    struct Case {
+        const char* name;
+        bool cutFirst;  // a run of S at [3, 5) priority 5 before anything else
+        int8_t firstPriority;
+        int8_t secondPriority;
+        const char* list;
+        int64_t spansTakenBySecond;
+    };
+    const Case cases[] = {
+        {"equal priority replaces", false, 3, 3,
+         "[0,10) 3 B+1; [10,10) 3 (empty); [10,10) 0 (empty)", 1},
+        {"higher priority replaces", false, 3, 4,
+         "[0,10) 4 B+1; [10,10) 3 (empty); [10,10) 0 (empty)", 1},
+        {"lower priority is hidden", false, 3, 2, "[0,10) 3 A+2; [10,10) 0 (empty)", 0},
+        {"around a higher piece", true, 1, 4,
+         "[0,3) 4 B+1; [3,5) 5 S; [5,10) 4 B+6; [10,10) 1 (empty); [10,10) 0 (empty)", 1},
+    };
+    for (const Case& c : cases) {
+        ProbeDisplay display(10, 1);
+        const std::vector<NamedBuffer> buffers = {
+            {'P', display.Placeholder(), 10}, {'A', a, 14}, {'B', b, 12}, {'S', s, 2}};
+        if (c.cutFirst) display.InsertSpan(0, 3, 5, s, 5);
+        display.DrawImage(-2, 0, a, 14, 1, c.firstPriority);
+        const int64_t before = SpansTaken(*display.pool);
+        display.DrawImage(-1, 0, b, 12, 1, c.secondPriority);
+        EXPECT_EQ(DescribeRow(display, 0, buffers), c.list) << c.name;
+        EXPECT_EQ(SpansTaken(*display.pool) - before, c.spansTakenBySecond) << c.name;
+    }
+}
+
 TEST(SpanPool, GrowsOneBlockAtATimeAndReusesItsBlocks) {
     SpanPool pool;
     auto inBlock = [](const Span* span, const SpanBlock* block) {
