@@ -127,10 +127,14 @@ void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8
     const int32_t right = x + spriteWidth;
     span_locate::FreeSpans free = span_locate::OpenFreeSpans(*pool);
     uint8_t* const* runs = sprite->rows + (y0 - y);
+    uint8_t* const* const lastRowRuns = sprite->rows + (sprite->height - 1);
     Span** const lastCursor = cursors + y1;
     for (Span** cursorOfRow = cursors + y0; cursorOfRow != lastCursor; ++cursorOfRow, ++runs) {
         Span*& cursor = *cursorOfRow;
         const uint8_t* run = *runs;
+        // Rows are packed, so a row's runs end where the next row's begin; the
+        // last row's end is known only from its runs.
+        const uint8_t* const rowEnd = runs != lastRowRuns ? runs[1] : nullptr;
         int32_t at = x;
         do {
             int16_t skip;
@@ -147,6 +151,9 @@ void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8
                     free = InsertFromDraw(free, static_cast<int32_t>(cursorOfRow - cursors), at,
                                           end, literals, priority);
                 at = end;
+                // All that is left is the row's transparent end (a run of
+                // count 0 is the last of its row): it would draw nothing.
+                if (run + RunHeaderBytes == rowEnd) break;
             }
         } while (at < right);
     }

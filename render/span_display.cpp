@@ -308,16 +308,24 @@ inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
 // piece. Then every span that does not show the base's own bytes at its place
 // is copied over it, left to right. The pixels are the spans' pixels, as ever;
 // only the pieces of the base are not copied again.
+//
+// The sizes and tables are held in locals: every byte stored into the frame
+// may alias them as far as the compiler knows.
 void SpanDisplay::ResolveRows(uint8_t* destination, int32_t rowStride) const {
-    for (int32_t row = 0; row < height; ++row) {
-        uint8_t* line = destination + static_cast<std::ptrdiff_t>(row) * rowStride;
-        const uint8_t* const base = rowBases[row];
-        std::memcpy(line, base, static_cast<size_t>(width));
+    const int32_t rowWidth = width;
+    const int32_t rowCount = height;
+    Span* const* const heads = rows;
+    const uint8_t* const* const bases = rowBases;
+    uint8_t* line = destination;
+    for (int32_t row = 0; row < rowCount; ++row, line += rowStride) {
+        const uint8_t* const base = bases[row];
+        std::memcpy(line, base, static_cast<size_t>(rowWidth));
         int32_t x = 0;
-        for (const Span* span = rows[row]; x < width; span = span->next) {
-            if (span->source != base + x)
-                CopySpanBytes(line + x, span->source, static_cast<size_t>(span->end - x));
-            x = span->end;
+        for (const Span* span = heads[row]; x < rowWidth; span = span->next) {
+            const int32_t end = span->end;
+            const uint8_t* const source = span->source;
+            if (source != base + x) CopySpanBytes(line + x, source, static_cast<size_t>(end - x));
+            x = end;
         }
     }
 }
