@@ -137,21 +137,6 @@ __attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
     span_locate::CloseFreeSpans(*pool, free);
 }
 
-// Out of line, so that the draws' loops keep their registers for the common
-// case; the draw's free spans go back to the pool first and come back after.
-span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
-                                                   int32_t x0, int32_t x1, const uint8_t* source,
-                                                   int8_t priority) {
-    span_locate::CloseFreeSpans(*pool, free);
-    InsertAnyRun(row, x0, x1, source, priority);
-    return span_locate::OpenFreeSpans(*pool);
-}
-
-void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
-                             int8_t priority) {
-    InsertAnyRun(row, x0, x1, source, priority);
-}
-
 inline Span* SpanDisplay::LocateSpan(int32_t row, int32_t x0) {
     Span* from = cursors[row];
     if (from->start > x0) from = rows[row];
@@ -191,8 +176,10 @@ inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* pi
 // need a right-hand remainder, so a call takes at most two spans. Spans that
 // the run covers entirely are unlinked, not given back; BeginFrame reclaims
 // them with the rest.
-void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
-                               int8_t priority) {
+__attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0,
+                                                                    int32_t x1,
+                                                                    const uint8_t* source,
+                                                                    int8_t priority) {
     Span* p = LocateSpan(row, x0);
     for (;;) {
         if (p->priority > priority) {
@@ -247,6 +234,21 @@ void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_
             return;
         }
     }
+}
+
+// Out of line, so that the draws' loops keep their registers for the common
+// case; the draw's free spans go back to the pool first and come back after.
+span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
+                                                   int32_t x0, int32_t x1, const uint8_t* source,
+                                                   int8_t priority) {
+    span_locate::CloseFreeSpans(*pool, free);
+    InsertAnyRun(row, x0, x1, source, priority);
+    return span_locate::OpenFreeSpans(*pool);
+}
+
+void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
+                             int8_t priority) {
+    InsertAnyRun(row, x0, x1, source, priority);
 }
 
 // Fills the row's buckets from a walk of its list: bucket i gets the span
