@@ -183,13 +183,14 @@ __attribute__((noinline)) void SpanDisplay::DrawClippedSprite(int32_t x, int32_t
                 const int64_t literalStart = cursor - count;
                 const int32_t left = static_cast<int32_t>(std::max<int64_t>(literalStart, 0));
                 const int32_t right = static_cast<int32_t>(std::min<int64_t>(cursor, width));
-                const uint8_t* const literals = run + RunHeaderBytes + (left - literalStart);
-                if (left < right &&
-                    !(free.next < free.roomForTwo &&
-                      span_locate::InsertInOneSpan(cursors[row], left, right, literals, priority,
-                                                   free.next)))
-                    free = InsertFromDraw(free, static_cast<int32_t>(row), left, right, literals,
-                                          priority);
+                if (left < right) {
+                    const uint8_t* const literals = run + RunHeaderBytes + (left - literalStart);
+                    if (!(free.next < free.roomForTwo &&
+                          span_locate::InsertInOneSpan(cursors[row], left, right, literals,
+                                                       priority, free.next)))
+                        free = InsertFromDraw(free, static_cast<int32_t>(row), left, right,
+                                              literals, priority);
+                }
             }
             run += RunHeaderBytes + static_cast<size_t>(count);
         } while (cursor < x1);

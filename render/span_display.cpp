@@ -84,9 +84,10 @@ void SpanDisplay::BeginFrame() {
 
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
-    // The map's rows: one row across the whole frame over a span that covers
-    // the row alone (the placeholder). The general path would do the same,
-    // the long way: the piece in place of that span, an empty one behind it.
+    // The map's rows: one row across the whole frame over one span that
+    // covers the whole row (in the demo, the placeholder). The general path
+    // would do the same, the long way: the piece in place of that span, an
+    // empty one behind it.
     if (h == 1 && x <= 0 && int64_t{x} + w >= width && y >= 0 && y < height && width > 0) {
         Span* const whole = cursors[y];
         SpanPool& spans = *pool;

@@ -54,13 +54,13 @@ namespace span_locate {
 // The common cases, inline in the draws: a run that lies inside one span, the
 // row's cursor or the span after it. When that span hides the run, nothing
 // changes. Otherwise (a sprite's run over the map, a map row over the
-// placeholder) the piece goes in place of the span's left
-// part or behind it, and the span's remainder becomes the span behind the
-// piece, which is the next cursor unless it is empty (the run reached the
-// span's end; then the piece is). free is the pool's next free span, which the
-// caller keeps in a local and hands back to the pool before anything else
-// takes a span; it has room for two before the block ends. False, and nothing
-// changed, when the run needs the long way.
+// placeholder) the piece goes in place of the span's left part or behind it,
+// and the span's remainder becomes the span behind the piece, which is the
+// next cursor unless it is empty (the run reached the span's end; then the
+// piece is). free is the pool's next free span, which the caller keeps in a
+// local and hands back to the pool before anything else takes a span; it has
+// room for two before the block ends. False, and nothing changed, when the run
+// needs the long way.
 //
 // Field by field, not as one copy of the span: it was written by small stores
 // moments ago, and a wide load of it would wait for them to retire. The caller
