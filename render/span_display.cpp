@@ -88,26 +88,25 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
     // covers the whole row (in the demo, the placeholder). The general path
     // would do the same, the long way: the piece in place of that span, an
     // empty one behind it.
-    if (h == 1 && x <= 0 && int64_t{x} + w >= width && y >= 0 && y < height && width > 0) {
-        Span* const whole = cursors[y];
-        SpanPool& spans = *pool;
-        if (whole->start == 0 && whole->end == width && whole->priority <= priority &&
-            spans.count < SpanBlockSpans) {
-            const uint8_t* const source = pixels - x;
-            rowBases[y] = source;
-            Span* const after = &spans.current->spans[spans.count++];
-            after->start = static_cast<int16_t>(width);
-            after->end = static_cast<int16_t>(width);
-            after->source = whole->source + width;
-            after->next = whole->next;
-            after->priority = whole->priority;
-            whole->source = source;
-            whole->next = after;
-            whole->priority = priority;
-            return;
-        }
-    }
-    DrawImageRows(x, y, pixels, w, h, priority);
+    if (h != 1 || x > 0 || static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) ||
+        int64_t{x} + w < width)
+        return DrawImageRows(x, y, pixels, w, h, priority);
+    Span* const whole = cursors[y];
+    SpanPool& spans = *pool;
+    if (whole->start != 0 || whole->end != width || whole->priority > priority ||
+        spans.count >= SpanBlockSpans || width == 0)
+        return DrawImageRows(x, y, pixels, w, h, priority);
+    Span* const after = &spans.current->spans[spans.count++];
+    const uint8_t* const source = pixels - x;
+    rowBases[y] = source;
+    after->start = static_cast<int16_t>(width);
+    after->end = static_cast<int16_t>(width);
+    after->source = whole->source + width;
+    after->next = whole->next;
+    after->priority = whole->priority;
+    whole->source = source;
+    whole->next = after;
+    whole->priority = priority;
 }
 
 // Out of line, so that the map's rows above pay for none of its registers.
