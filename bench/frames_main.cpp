@@ -18,13 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_assets.h"
+#include "bench/command_line.h"
 #include "bench/ratio_table.h"
 #include "bench/scene_checks.h"
 #include "bench/scene_methods.h"
@@ -177,22 +177,6 @@ void RunChecks(const BenchAssets& assets, const std::string& dataDirectory) {
         Check(std::string("Scroll/") + ScrollPathName(path),
               CheckScrollMethods(assets, 640, 480, path));
     }
-}
-
-// Takes --NAME=VALUE out of argv; empty when absent.
-std::string TakeFlag(int* argc, char** argv, const char* flag) {
-    const std::string prefix = std::string("--") + flag + "=";
-    std::string value;
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            value = argv[i] + prefix.size();
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    *argc = kept;
-    return value;
 }
 
 }  // namespace

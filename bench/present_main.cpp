@@ -34,6 +34,7 @@
 #include "app/input_device.h"
 #include "app/shell.h"
 #include "bench/bench_assets.h"
+#include "bench/command_line.h"
 #include "bench/ratio_table.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/lifetime.h"
@@ -197,21 +198,6 @@ void Bare(benchmark::State& state) {
     for (auto _ : state) screen.Show(frame.data(), assets.palette);
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-std::string TakeFlag(int* argc, char** argv, const char* flag) {
-    const std::string prefix = std::string("--") + flag + "=";
-    std::string value;
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            value = argv[i] + prefix.size();
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    *argc = kept;
-    return value;
 }
 
 }  // namespace
