@@ -180,6 +180,19 @@ protected:
 
     std::string ErrorOutput() const { return ReadFile(caseDirectory + "/stderr"); }
 
+    // After ESC or a close request made at asked: the program ends within
+    // EndLimit, with status 0, nothing on standard error and no window left.
+    void ExpectCleanEndAfter(Clock::time_point asked, const char* request) {
+        ASSERT_TRUE(WaitForExit(program, EndLimit))
+            << Param().name << " still runs after " << request;
+        RecordProperty("exit_ms", std::to_string(std::chrono::duration_cast<Milliseconds>(
+                                                     Clock::now() - asked)
+                                                     .count()));
+        EXPECT_TRUE(ExitedWith(program, 0)) << DescribeStatus(program) << "; " << ErrorOutput();
+        EXPECT_EQ(ErrorOutput(), "");
+        EXPECT_TRUE(FindWindows(server, Title).empty()) << "the window is still there";
+    }
+
     std::string ProgramEnded() {
         if (!WaitForExit(program, Milliseconds(0))) return "";
         return std::string(Param().name) + " ended (" + DescribeStatus(program) +
@@ -545,14 +558,7 @@ TEST_P(ProgramTest, EscapeEndsTheProgram) {
     std::string reason;
     ASSERT_TRUE(WaitForScene(window, reason)) << reason;
     ASSERT_TRUE(Xdotool(server, {"key", "Escape"}));
-    Clock::time_point asked = Clock::now();
-    ASSERT_TRUE(WaitForExit(program, EndLimit)) << Param().name << " still runs after ESC";
-    RecordProperty(
-        "exit_ms",
-        std::to_string(std::chrono::duration_cast<Milliseconds>(Clock::now() - asked).count()));
-    EXPECT_TRUE(ExitedWith(program, 0)) << DescribeStatus(program) << "; " << ErrorOutput();
-    EXPECT_EQ(ErrorOutput(), "");
-    EXPECT_TRUE(FindWindows(server, Title).empty()) << "the window is still there";
+    ExpectCleanEndAfter(Clock::now(), "ESC");
 }
 
 TEST_P(ProgramTest, CloseRequestEndsTheProgram) {
@@ -561,15 +567,7 @@ TEST_P(ProgramTest, CloseRequestEndsTheProgram) {
     std::string reason;
     ASSERT_TRUE(WaitForScene(window, reason)) << reason;
     ASSERT_TRUE(SendCloseRequest(server.display, window.id, reason)) << reason;
-    Clock::time_point asked = Clock::now();
-    ASSERT_TRUE(WaitForExit(program, EndLimit))
-        << Param().name << " still runs after the close request";
-    RecordProperty(
-        "exit_ms",
-        std::to_string(std::chrono::duration_cast<Milliseconds>(Clock::now() - asked).count()));
-    EXPECT_TRUE(ExitedWith(program, 0)) << DescribeStatus(program) << "; " << ErrorOutput();
-    EXPECT_EQ(ErrorOutput(), "");
-    EXPECT_TRUE(FindWindows(server, Title).empty()) << "the window is still there";
+    ExpectCleanEndAfter(Clock::now(), "the close request");
 }
 
 TEST_P(ProgramTest, MissingMapEndsWithOneLineNamingIt) {
