@@ -45,9 +45,3 @@ void RunFrame();
 // for example `cannot load "map.bin": file ends after 1204 of 38404 bytes`.
 // Empty while no load has failed.
 extern std::string loadFailure;
-
-// The checks that need the map, the tile set and the screen together: every
-// cell names a tile of the set, and the map is at least two tiles wider and two
-// tiles higher than the screen. False with the reason when the map fails one.
-bool CheckMapAgainstTiles(const TileMap& map, const TileSet& tiles, int32_t screenWidth,
-                          int32_t screenHeight, std::string* reason);

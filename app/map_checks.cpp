@@ -1,6 +1,8 @@
-#include <cstdint>
+#include "app/map_checks.h"
 
-#include "app/frame_driver.h"
+#include <cstdint>
+#include <string>
+#include <utility>
 
 namespace {
 

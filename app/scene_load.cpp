@@ -1,5 +1,6 @@
 #include "app/scene_load.h"
 
+#include "app/map_checks.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
 #include "render/rle_sprite.h"

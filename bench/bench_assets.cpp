@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/frame_driver.h"
+#include "app/map_checks.h"
 #include "app/scene_load.h"
 
 namespace {

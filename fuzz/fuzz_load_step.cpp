@@ -25,6 +25,7 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "app/map_checks.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
 #include "display/memory/memory_display.h"

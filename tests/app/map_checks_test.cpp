@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "app/map_checks.h"
 
 namespace {
 
