@@ -1,6 +1,9 @@
 #pragma once
 // The program's two devices, made by CreateDevices and owned by the shell.
 
+#include <cstdint>
+#include <string>
+
 #include "app/input_device.h"
 #include "render/span_display.h"
 
@@ -9,12 +12,40 @@
 extern SpanDisplay* display;
 extern InputDevice* input;
 
-// Supplied by each program's display library: makes the display and a
-// SystemInput, leaving either null when it could not be made.
-void CreateDevices();
-
 // Why the display could not be made, for the shell's one line; empty if it was.
 extern const char* displayFailure;
 
+// These two are defined by each program's own create_devices.cpp
+// (display/gdi/, display/ddraw/), which the program's executable compiles
+// beside its entry point.
+//
 // The program's name as its messages start: "demo-gdi", "demo-ddraw".
 extern const char* const programName;
+// Makes the program's display and a SystemInput through MakeDevices.
+void CreateDevices();
+
+// Constructs a program's display (it may throw std::bad_alloc) and sets
+// *setupFailure to why it cannot show frames, leaving it empty when it can.
+using DisplayMaker = SpanDisplay* (*)(std::string* setupFailure);
+using InputMaker = InputDevice* (*)();
+
+// What every CreateDevices does with its choice of display: keeps the display
+// that makeDisplay constructs when its setup went well, otherwise deletes it,
+// leaves display null and points displayFailure at the reason ("out of memory"
+// when it could not be allocated); then input is what makeInput constructs,
+// null when out of memory.
+void MakeDevices(DisplayMaker makeDisplay, InputMaker makeInput);
+
+// A program's whole CreateDevices: its display class, width × height, titled
+// "pALISTO", and the system's input. A template so that the frame driver's
+// library, which holds MakeDevices, names no display and no SystemInput.
+template <class ProgramDisplay, int32_t Width, int32_t Height>
+void MakeDevices() {
+    MakeDevices(
+        [](std::string* setupFailure) -> SpanDisplay* {
+            ProgramDisplay* made = new ProgramDisplay(Width, Height, "pALISTO");
+            *setupFailure = made->setupFailure;
+            return made;
+        },
+        []() -> InputDevice* { return new SystemInput; });
+}

@@ -18,24 +18,6 @@ function(demo_add_test name)
   endif()
 endfunction()
 
-# demo_add_library(name [LIBS ...]): one static library of every .cpp in the
-# current folder, included from the project's root.
-function(demo_add_library name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    # A folder whose sources are still to come: headers only.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    return()
-  endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(L_LIBS)
-    target_link_libraries(${name} PUBLIC ${L_LIBS})
-  endif()
-endfunction()
-
 # demo_add_test_folder(LABEL label LIBS ...): one test executable per
 # *_test.cpp of the current folder, named after the file.
 function(demo_add_test_folder)
