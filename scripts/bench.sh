@@ -1,19 +1,19 @@
 #!/bin/sh
-# Builds the benchmarks in Release into build/bench, makes the default data set
-# there, runs every benchmark with its peers and the floor in the same run
-# (5 repetitions, 15 for whole programs, interleaved at random; medians) and
-# prints the tables of medians and ratios. The JSON of each run and the
-# Overdraw series go to build/bench/results/; the plot of that series goes to
-# bench/overdraw.png.
+# Builds the benchmarks in Release into build/bench (preset bench), makes the
+# default data set there, runs every benchmark with its peers and the floor in
+# the same run (5 repetitions, 15 for whole programs, interleaved at random;
+# medians) and prints the tables of medians and ratios. The JSON of each run
+# and the Overdraw series go to build/bench/results/; the plot of that series
+# goes to bench/overdraw.png.
 #   scripts/bench.sh [extra Google Benchmark flags, e.g. --benchmark_filter=DemoFrame]
 # BENCH_CPU=N pins the runs (not the build) to core N with taskset, for
 # steadier figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
-jobs=$(nproc)
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDEMO_BENCH=ON >/dev/null
-cmake --build build/bench -j"$jobs"
+. scripts/parallel.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 data=build/bench/bench-data
 build/bench/demo-assets make "$data"
 results=build/bench/results
@@ -41,10 +41,8 @@ run frames build/bench/bench/bench_frames --data="$data" --series="$results/over
 # make its time vary more: three times the samples.
 repetitions=15
 for program in gdi ddraw; do
-  if [ -x "build/bench/bench/bench_present_$program" ]; then
-    run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 \
-      "build/bench/bench/bench_present_$program" --data="$data" "$@"
-  fi
+  run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 \
+    "build/bench/bench/bench_present_$program" --data="$data" "$@"
 done
 
 if grep -qv '^#' "$results/overdraw.dat" 2>/dev/null && command -v gnuplot >/dev/null 2>&1; then

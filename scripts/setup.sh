@@ -6,7 +6,7 @@
 set -eu
 
 run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev"
-test_packages="$run_packages libgtest-dev libbenchmark-dev clang libclang-rt-14-dev \
+test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
 xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev"
 bench_packages="$run_packages libbenchmark-dev gnuplot-nox"
 
@@ -17,22 +17,42 @@ case "${1:-run}" in
   *) echo "usage: scripts/setup.sh run|test|bench" >&2; exit 2 ;;
 esac
 
-missing=""
-for package in $wanted; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $package"
-  fi
-done
-[ -z "$missing" ] && exit 0
+updated=no
+# Installs those of the named packages that are not installed.
+install_missing() {
+  missing=""
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  [ -z "$missing" ] && return 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  apt_get="apt-get"
-elif command -v sudo >/dev/null 2>&1; then
-  apt_get="sudo apt-get"
-else
-  echo "please install these Debian packages first:$missing" >&2
-  exit 1
+  if [ "$(id -u)" -eq 0 ]; then
+    apt_get="apt-get"
+  elif command -v sudo >/dev/null 2>&1; then
+    apt_get="sudo apt-get"
+  else
+    echo "please install these Debian packages first:$missing" >&2
+    exit 1
+  fi
+  echo "installing:$missing"
+  if [ "$updated" = no ]; then
+    $apt_get update -qq
+    updated=yes
+  fi
+  DEBIAN_FRONTEND=noninteractive $apt_get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+install_missing $wanted
+
+# The sanitizers' and libFuzzer's runtimes for clang come in a package named
+# after its major version: libclang-rt-14-dev for clang 14.
+if [ "${1:-run}" = test ]; then
+  major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  if [ -z "$major" ]; then
+    echo "cannot tell the version of clang from: $(clang --version | head -n 1)" >&2
+    exit 1
+  fi
+  install_missing "libclang-rt-$major-dev"
 fi
-echo "installing:$missing"
-$apt_get update -qq
-DEBIAN_FRONTEND=noninteractive $apt_get install -y -qq --no-install-recommends $missing >/dev/null

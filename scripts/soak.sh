@@ -6,8 +6,7 @@
 # memory that grows after the warm-up, on a stretch of time with the focus and
 # no frames, and on an exit status other than 0.
 #   scripts/soak.sh [MINUTES] [gdi|ddraw]     both programs in turn by default
-# The build goes to build/test, where scripts/test.sh builds, or to
-# $SOAK_BUILD_DIR.
+# The build is scripts/test.sh's own (preset test, build/test).
 set -eu
 cd "$(dirname "$0")/.."
 usage="usage: scripts/soak.sh [MINUTES] [gdi|ddraw]"
@@ -24,15 +23,10 @@ if ! seconds=$(awk -v m="$minutes" 'BEGIN { if (m !~ /^[0-9]*\.?[0-9]+$/ || m * 
 fi
 
 scripts/setup.sh test
-build=${SOAK_BUILD_DIR:-build/test}
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DDEMO_TESTS=ON -DDEMO_SANITIZE=ON >/dev/null
-else
-  # As scripts/test.sh configures it, so that the two share the build.
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDEMO_TESTS=ON -DDEMO_SANITIZE=ON \
-    -DDEMO_BENCH=ON >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target demo_soak_ddraw demo_soak_gdi
+. scripts/parallel.sh
+cmake --preset test >/dev/null
+cmake --build --preset test --target demo_soak_ddraw demo_soak_gdi
+build=build/test
 
 status=0
 for program in $programs; do
