@@ -53,6 +53,9 @@ struct PlatformWindow {
     bool minimized = false;
     bool destroyed = false;
     bool needsPaint = false;  // the update region is not empty
+    // A peek or fetch has already reported the paint that needsPaint asks for;
+    // WaitMessage then waits for something newer.
+    bool paintReported = false;
     PlatformDeviceContext deviceContext{};
 
     // What the GDI calls drew, 0xAARRGGBB, client size; the texture mirrors it.
@@ -101,6 +104,10 @@ struct LayerState {
     std::function<void(int64_t)> onPresent;
     std::function<void(int64_t)> onPeek;
     int64_t peeks = 0;
+    std::function<void(int64_t)> onWait;
+    int64_t waits = 0;
+    // Off unless a test turns it on: the copy allocates, and programs never read it.
+    bool recordFrames = false;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -123,6 +130,7 @@ PlatformWindow* WindowFromSdl(uint32_t windowId);
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
 void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the SDL objects too
 
 // messages.cpp

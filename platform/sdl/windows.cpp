@@ -76,6 +76,11 @@ void SetApplicationActive(bool active) {
     }
 }
 
+void AskForPaint(PlatformWindow* window) {
+    window->needsPaint = true;
+    window->paintReported = false;
+}
+
 void DestroyAllWindows() {
     for (const auto& record : state.windows) DestroySdlObjects(record.get());
     state.windows.clear();
@@ -199,7 +204,7 @@ BOOL ShowWindow(HWND handle, int command) {
     SDL_ShowWindow(window->sdlWindow);
     if (window->minimized) SDL_RestoreWindow(window->sdlWindow);
     SDL_RaiseWindow(window->sdlWindow);
-    if (!wasVisible || window->minimized) window->needsPaint = true;
+    if (!wasVisible || window->minimized) layer::AskForPaint(window);
     window->visible = true;
     window->minimized = false;
     layer::SetApplicationActive(true);

@@ -30,8 +30,9 @@ TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
         restoresBefore = TestCounts().restores;
         TestFocus(ProgramRun::Window(), FocusChange::Lost);
     });
-    run.EveryPass([&](int64_t) {
-        if (restoresBefore >= 0 && active == 0) TestFocus(ProgramRun::Window(), FocusChange::Gained);
+    // The loop waits only while inactive.
+    run.EveryWait([&](int64_t) {
+        if (restoresBefore >= 0) TestFocus(ProgramRun::Window(), FocusChange::Gained);
     });
     ShownFrame frame5;
     run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });

@@ -126,6 +126,7 @@ public:
 
     ProgramRun() {
         TestResetPlatform();
+        TestRecordFrames(FrameRecording::On);
         // The module state of a program that has just started.
         demoState = DemoState{};
         running = 1;
@@ -144,6 +145,7 @@ public:
         }
         TestOnPresent(nullptr);
         TestOnPeek(nullptr);
+        TestOnWait(nullptr);
         TestResetPlatform();
     }
 
@@ -154,6 +156,11 @@ public:
     // step runs at the start of every message-loop pass, before its pump, with
     // the pass's number (counted from 1); what it injects that pass pumps.
     void EveryPass(std::function<void(int64_t)> step) { everyPass = std::move(step); }
+
+    // step runs at the start of every WaitMessage (the loop's wait while the
+    // program is inactive), with the wait's number (counted from 1); what it
+    // injects ends that wait.
+    void EveryWait(std::function<void(int64_t)> step) { everyWait = std::move(step); }
 
     // Runs WinMain in the data set's directory; its exit status.
     int RunWinMain(const std::string& directory) {
@@ -172,6 +179,10 @@ public:
                 TestRequestQuit();
             }
             if (everyPass) everyPass(pass);
+        });
+        TestOnWait([this](int64_t wait) {
+            waits = wait;
+            if (everyWait) everyWait(wait);
         });
         const std::string previous = CurrentDirectory();
         EXPECT_EQ(chdir(directory.c_str()), 0) << directory;
@@ -208,6 +219,7 @@ public:
     static constexpr int64_t PassLimit = 200000;
     int64_t runFrames = 0;
     int64_t passes = 0;
+    int64_t waits = 0;
     ShownFrame lastRunFrame;
 
 private:
@@ -219,6 +231,7 @@ private:
 
     std::map<int64_t, std::vector<Step>> afterFrame;
     std::function<void(int64_t)> everyPass;
+    std::function<void(int64_t)> everyWait;
 };
 
 inline void ExpectSameFrame(const ShownFrame& shown, const ReferenceFrame& reference) {
