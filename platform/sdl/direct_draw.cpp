@@ -2,6 +2,8 @@
 // a pair of 8-bit surfaces in memory, and Flip converts the visible one
 // through the attached palette and shows it scaled (platform/ddraw.h).
 
+#include <errno.h>
+
 #include <algorithm>
 
 #include "platform/ddraw.h"
@@ -302,6 +304,7 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
+    errno = 0;
     if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         FailWithSdl();
         return LayerFailure;
@@ -324,6 +327,7 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
         return Failure("SetDisplayMode: no mode of " + std::to_string(width) + " x " +
                        std::to_string(height));
     }
+    errno = 0;
     SDL_Texture* texture =
         SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                           static_cast<int>(width), static_cast<int>(height));

@@ -121,7 +121,9 @@ extern LayerState state;
 bool StartVideo();   // false with SDL's reason kept
 bool StartEvents();  // SDL's event queue alone, for waiting and test events
 void Fail(const std::string& reason);
-void FailWithSdl();  // SDL_GetError() is the reason
+// SDL_GetError() is the reason, after the cause when the process is out of
+// descriptors or memory; callers clear errno before the SDL call that failed.
+void FailWithSdl();
 void InitialisePacer(PlatformWindow* window);
 
 // windows.cpp

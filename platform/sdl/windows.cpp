@@ -1,5 +1,7 @@
 // Window classes and windows over SDL windows, each with its own renderer.
 
+#include <errno.h>
+
 #include "platform/sdl/layer.h"
 
 namespace layer {
@@ -162,6 +164,7 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x - frame.left;
     const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y - frame.top;
     const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
+    errno = 0;
     SDL_Window* sdlWindow =
         SDL_CreateWindow(title ? title : "", clientX, clientY, clientWidth, clientHeight, flags);
     if (sdlWindow == nullptr) {

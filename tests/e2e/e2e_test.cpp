@@ -620,6 +620,22 @@ TEST_P(ProgramTest, MissingMapEndsWithOneLineNamingIt) {
     EXPECT_TRUE(FindWindows(server, Title).empty()) << "a window is left behind";
 }
 
+// The X server dies under the running program: one line of ours, not Xlib's.
+TEST_P(ProgramTest, LostDisplayEndsWithOneLineNamingIt) {
+    Launch();
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    KillGroup(server.process);
+    ASSERT_TRUE(WaitForExit(program, FailureLimit))
+        << Param().name << " still runs after its X server died";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    std::vector<std::string> lines = Lines(ErrorOutput());
+    ASSERT_EQ(lines.size(), 1u) << "standard error: " << ErrorOutput();
+    EXPECT_EQ(lines[0], std::string(Param().name) + ": lost the connection to the display \"" +
+                            server.display + "\"");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(Programs), ProgramName);
 
 class ProgramWithoutXTest : public ::testing::TestWithParam<Program> {
