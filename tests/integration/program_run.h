@@ -29,7 +29,6 @@
 #include "app/frame_driver.h"
 #include "app/input_device.h"
 #include "app/shell.h"
-#include "platform/sdl/letterbox.h"
 #include "platform/testing.h"
 
 // The frame of an 8-bit BMP as `demo-assets render` writes it: read field by
@@ -194,27 +193,6 @@ public:
 
     // The program's window: the one the display made.
     static HWND Window() { return TestNewestWindow(); }
-
-    // Moves the pointer to the first window pixel that the program receives
-    // as frame point (x, y).
-    static void PointerAtFramePoint(int32_t x, int32_t y) {
-        int32_t width = 0;
-        int32_t height = 0;
-        ASSERT_TRUE(TestClientSize(Window(), &width, &height));
-        const FrameRectangle shown = FitFrame(width, height, ProgramFrameWidth, ProgramFrameHeight);
-        int32_t windowX = -1;
-        int32_t windowY = -1;
-        for (int32_t p = std::max(width, height) - 1; p >= 0; --p) {
-            int32_t mappedX = 0;
-            int32_t mappedY = 0;
-            OutputToFrame(shown, ProgramFrameWidth, ProgramFrameHeight, p, p, &mappedX, &mappedY);
-            if (mappedX == x && p < width) windowX = p;
-            if (mappedY == y && p < height) windowY = p;
-        }
-        ASSERT_GE(windowX, 0);
-        ASSERT_GE(windowY, 0);
-        TestMovePointer(Window(), windowX, windowY);
-    }
 
     static constexpr int64_t PassLimit = 200000;
     int64_t runFrames = 0;

@@ -9,6 +9,8 @@
 
 namespace {
 
+// The frame point the pointer is put on; the including file says which window
+// pixel reaches the program as it (PointerWindowX, PointerWindowY).
 constexpr int32_t PointerX = 300;
 constexpr int32_t PointerY = 200;
 
@@ -50,7 +52,14 @@ TEST(ProgramTest, NoFrameRunsBeforeActivation) {
 
 TEST(ProgramTest, ArrowKeysAndPointerChangeTheFrameAsTheSceneSays) {
     ProgramRun run;
-    run.AfterFrame(1, [] { ProgramRun::PointerAtFramePoint(PointerX, PointerY); });
+    run.AfterFrame(1, [] {
+        int32_t width = 0;
+        int32_t height = 0;
+        ASSERT_TRUE(TestClientSize(ProgramRun::Window(), &width, &height));
+        ASSERT_EQ(width, ProgramClientWidth);
+        ASSERT_EQ(height, ProgramClientHeight);
+        TestMovePointer(ProgramRun::Window(), PointerWindowX, PointerWindowY);
+    });
     HoldKey(run, VK_RIGHT, 3, 9);
     HoldKey(run, VK_DOWN, 5, 6);
     HoldKey(run, VK_UP, 11, 11);
