@@ -57,7 +57,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
-            if (active) RunFrame();
+            if (active) {
+                RunFrame();
+            } else if (running) {
+                // Nothing is drawn while inactive: sleep until the system has
+                // something new (the activation, an exposure, a close, the quit).
+                WaitMessage();
+            }
         }
     }
 

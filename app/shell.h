@@ -10,7 +10,8 @@ extern HINSTANCE appInstance;
 // Registers the class "tERMOlUNDA", has CreateDevices make the display and the
 // input device, and runs the message loop: each pass takes at most one waiting
 // message without waiting and dispatches it, then runs one frame while the
-// program is active, until running is cleared. Deletes the display, then the
+// program is active, or, while it is inactive, waits in WaitMessage for
+// something new, until running is cleared. Deletes the display, then the
 // input device. Returns the wParam of the last message fetched (0 after ESC or
 // a closed window), or 1 after writing one line to standard error when the
 // display could not be opened or the data could not be loaded.

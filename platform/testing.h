@@ -17,7 +17,10 @@ constexpr UINT WM_QUIT = 0x0012;
 
 // Events go into SDL's queue as the real ones would and take effect at the next
 // pump (PeekMessageA, GetMessageA; GetAsyncKeyState for keys and buttons). They
-// start SDL's event system if nothing has yet.
+// start SDL's event system if nothing has yet. Once it runs and the window
+// exists, another thread may inject them while the program waits in
+// WaitMessage (SDL's queue takes events from any thread, and a waiting
+// program changes no window); that ends the wait as a real event would.
 
 enum class KeyAction { Press, Repeat, Release };
 
@@ -49,6 +52,11 @@ void TestOnPresent(std::function<void(int64_t frame)> callback);
 // frames. Events it injects are pumped by that same call.
 void TestOnPeek(std::function<void(int64_t peek)> callback);
 
+// Called at the start of every WaitMessage, before it looks for anything new,
+// with the count of such calls since the last reset (1 for the first). Events
+// it injects end that wait.
+void TestOnWait(std::function<void(int64_t wait)> callback);
+
 // The next Lock, of any surface, fails.
 void TestFailNextLock();
 
@@ -66,8 +74,14 @@ struct ShownFrame {
     std::array<uint8_t, 768> palette{};  // the palette in force, red, green, blue
 };
 
-// The last frame shown: the primary surface after a Flip, or the rectangle that
-// SetDIBitsToDevice copied, with the bitmap's colour table.
+// Whether frames shown from now on are copied for TestLastFrame. Off after
+// every reset: the copy allocates, so the programs never make it.
+enum class FrameRecording { Off, On };
+void TestRecordFrames(FrameRecording recording);
+
+// The last frame shown while recording was on: the primary surface after a
+// Flip (or a new palette), or the rectangle that SetDIBitsToDevice copied,
+// with the bitmap's colour table. Empty (0 x 0) when none was.
 const ShownFrame& TestLastFrame();
 
 struct LayerCounts {

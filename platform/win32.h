@@ -206,6 +206,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT flags);
 // exactly for WM_QUIT. Filters as for PeekMessageA.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 
+// Waits until something new reaches the program: any event from the system
+// (input, focus gained or lost, an exposure, a close or quit request), or a
+// message posted since. Returns at once when a posted message or the quit
+// waits, or a paint asked for since the last peek or fetch reported one; a
+// paint already reported does not end the wait (in a window that is never
+// validated it would never end). Nonzero.
+BOOL WaitMessage();
+
 // The layer makes no character messages: nothing to translate, returns 0.
 BOOL TranslateMessage(const MSG* message);
 

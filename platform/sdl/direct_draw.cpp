@@ -2,6 +2,8 @@
 // a pair of 8-bit surfaces in memory, and Flip converts the visible one
 // through the attached palette and shows it scaled (platform/ddraw.h).
 
+#include <errno.h>
+
 #include <algorithm>
 
 #include "platform/ddraw.h"
@@ -20,6 +22,10 @@ HRESULT Failure(const std::string& reason) {
     Fail(reason);
     return LayerFailure;
 }
+
+// A new frame is counted and reaches the test's callback; the one already on
+// the screen shown again (new colours, an exposure) is neither.
+enum class FrameKind { New, Again };
 
 class Palette;
 class Surface;
@@ -80,8 +86,8 @@ public:
     HRESULT SetPalette(IDirectDrawPalette* palette) override;
 
     Surface* Chain() { return root ? root : this; }
-    // Converts the visible page and shows it; a new frame when notify is set.
-    void Show(Pacing pacing, bool notify);
+    // Converts the visible page and shows it.
+    void Show(Pacing pacing, FrameKind kind);
 
     DirectDrawObject* owner;  // root only; null once the object was released
     Surface* root;            // null for the primary surface
@@ -229,7 +235,7 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD flags) {
     if (locked || backBuffer->locked) return Failure("Flip: a surface of the chain is locked");
     memory.swap(backBuffer->memory);
     ++state.counts.flips;
-    Show(Pacing::Paced, true);
+    Show(Pacing::Paced, FrameKind::New);
     return DD_OK;
 }
 
@@ -244,29 +250,33 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
     if (palette) palette->Release();
     palette = attached;
     // The colours change on the screen at once, as a hardware palette would.
-    if (shown) Show(Pacing::Immediate, false);
+    if (shown) Show(Pacing::Immediate, FrameKind::Again);
     return DD_OK;
 }
 
-void Surface::Show(Pacing pacing, bool notify) {
+void Surface::Show(Pacing pacing, FrameKind kind) {
     shown = true;
-    ShownFrame& frame = state.lastFrame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.resize(size_t(width) * size_t(height));
-    for (int32_t y = 0; y < height; ++y) {
-        std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
-                    frame.pixels.data() + size_t(y) * size_t(width));
-    }
+    uint8_t rgb[768];
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY entry = palette ? palette->entries[i] : PALETTEENTRY{0, 0, 0, 0};
-        frame.palette[3 * i] = entry.peRed;
-        frame.palette[3 * i + 1] = entry.peGreen;
-        frame.palette[3 * i + 2] = entry.peBlue;
+        rgb[3 * i] = entry.peRed;
+        rgb[3 * i + 1] = entry.peGreen;
+        rgb[3 * i + 2] = entry.peBlue;
+    }
+    if (state.recordFrames) {
+        ShownFrame& frame = state.lastFrame;
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.resize(size_t(width) * size_t(height));
+        for (int32_t y = 0; y < height; ++y) {
+            std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
+                        frame.pixels.data() + size_t(y) * size_t(width));
+        }
+        std::copy_n(rgb, 768, frame.palette.data());
     }
     PlatformWindow* window = owner ? owner->Window() : nullptr;
-    if (window) PresentFrame(window, memory.data(), pitch, frame.palette.data(), pacing);
-    if (notify) FrameShown();
+    if (window) PresentFrame(window, memory.data(), pitch, rgb, pacing);
+    if (kind == FrameKind::New) FrameShown();
 }
 
 void DirectDrawObject::EndExclusiveMode() {
@@ -294,6 +304,7 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
+    errno = 0;
     if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         FailWithSdl();
         return LayerFailure;
@@ -316,6 +327,7 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
         return Failure("SetDisplayMode: no mode of " + std::to_string(width) + " x " +
                        std::to_string(height));
     }
+    errno = 0;
     SDL_Texture* texture =
         SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                           static_cast<int>(width), static_cast<int>(height));
@@ -374,7 +386,7 @@ void LoseExclusiveSurfaces() {
 
 void ShowExclusiveFrameAgain() {
     if (exclusiveOwner && exclusiveOwner->primary && exclusiveOwner->primary->shown) {
-        exclusiveOwner->primary->Show(Pacing::Immediate, false);
+        exclusiveOwner->primary->Show(Pacing::Immediate, FrameKind::Again);
     }
 }
 

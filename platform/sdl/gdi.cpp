@@ -108,7 +108,7 @@ BOOL InvalidateRect(HWND handle, const RECT* rectangle, BOOL erase) {
     (void)rectangle, (void)erase;
     PlatformWindow* window = layer::LiveWindow(handle);
     if (window == nullptr) return FALSE;
-    window->needsPaint = true;
+    layer::AskForPaint(window);
     return 1;
 }
 
@@ -178,11 +178,14 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
                      uint32_t{quad.rgbBlue};
     }
 
-    // The shown frame records the rectangle's indices; rows not copied hold 0.
+    // When a test asks for it, the shown frame records the rectangle's
+    // indices; rows not copied hold 0.
     ShownFrame& shown = state.lastFrame;
-    shown.width = static_cast<int32_t>(w);
-    shown.height = static_cast<int32_t>(h);
-    shown.pixels.assign(size_t(w) * size_t(h), 0);
+    if (state.recordFrames) {
+        shown.width = static_cast<int32_t>(w);
+        shown.height = static_cast<int32_t>(h);
+        shown.pixels.assign(size_t(w) * size_t(h), 0);
+    }
 
     int copiedRows = 0;
     for (int64_t r = 0; r < int64_t{h}; ++r) {
@@ -195,14 +198,17 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
         uint32_t* target =
             rowOnScreen ? window->clientPixels.data() + size_t(targetY) * size_t(window->clientWidth)
                         : nullptr;
-        uint8_t* recorded = shown.pixels.data() + size_t(r) * size_t(w);
+        uint8_t* recorded =
+            state.recordFrames ? shown.pixels.data() + size_t(r) * size_t(w) : nullptr;
         // Clipped once per row: the columns the bitmap has, then those of them
         // that land in the client area.
         const int64_t firstColumn = std::max<int64_t>(0, -int64_t{xSrc});
         const int64_t endColumn = std::min<int64_t>(int64_t{w}, header.biWidth - int64_t{xSrc});
         if (firstColumn >= endColumn) continue;
-        std::memcpy(recorded + firstColumn, source + (xSrc + firstColumn),
-                    size_t(endColumn - firstColumn));
+        if (recorded) {
+            std::memcpy(recorded + firstColumn, source + (xSrc + firstColumn),
+                        size_t(endColumn - firstColumn));
+        }
         if (target == nullptr) continue;
         const int64_t firstOnScreen = std::max<int64_t>(firstColumn, -int64_t{xDest});
         const int64_t endOnScreen =
@@ -216,7 +222,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     SDL_UpdateTexture(window->clientTexture, nullptr, window->clientPixels.data(),
                       window->clientWidth * 4);
     ++state.counts.bitmapCopies;
-    layer::RecordPalette(info);
+    if (state.recordFrames) layer::RecordPalette(info);
     layer::FrameShown();
     return copiedRows;
 }

@@ -53,6 +53,9 @@ struct PlatformWindow {
     bool minimized = false;
     bool destroyed = false;
     bool needsPaint = false;  // the update region is not empty
+    // A peek or fetch has already reported the paint that needsPaint asks for;
+    // WaitMessage then waits for something newer.
+    bool paintReported = false;
     PlatformDeviceContext deviceContext{};
 
     // What the GDI calls drew, 0xAARRGGBB, client size; the texture mirrors it.
@@ -101,6 +104,10 @@ struct LayerState {
     std::function<void(int64_t)> onPresent;
     std::function<void(int64_t)> onPeek;
     int64_t peeks = 0;
+    std::function<void(int64_t)> onWait;
+    int64_t waits = 0;
+    // Off unless a test turns it on: the copy allocates, and programs never read it.
+    bool recordFrames = false;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -114,7 +121,9 @@ extern LayerState state;
 bool StartVideo();   // false with SDL's reason kept
 bool StartEvents();  // SDL's event queue alone, for waiting and test events
 void Fail(const std::string& reason);
-void FailWithSdl();  // SDL_GetError() is the reason
+// SDL_GetError() is the reason, after the cause when the process is out of
+// descriptors or memory; callers clear errno before the SDL call that failed.
+void FailWithSdl();
 void InitialisePacer(PlatformWindow* window);
 
 // windows.cpp
@@ -123,6 +132,7 @@ PlatformWindow* WindowFromSdl(uint32_t windowId);
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
 void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the SDL objects too
 
 // messages.cpp

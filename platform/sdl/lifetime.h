@@ -7,6 +7,11 @@
 // The program's instance handle, handed to WinMain.
 HINSTANCE ProgramInstance();
 
+// The name that the layer's own lines on standard error start with, set by
+// the entry point; the executable's file name until then.
+void NameProgram(const char* name);
+const char* ProgramName();
+
 // Destroys every window and object left and shuts SDL down, giving the desktop
 // back. Called once WinMain has returned.
 void EndProgram();

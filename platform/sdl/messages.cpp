@@ -57,7 +57,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         if (window->exclusive) {
             ShowExclusiveFrameAgain();
         } else {
-            window->needsPaint = true;
+            AskForPaint(window);
         }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -65,7 +65,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_RESTORED:
         window->minimized = false;
-        window->needsPaint = true;
+        AskForPaint(window);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         Post(window, WM_CLOSE, 0, 0);
@@ -99,26 +99,45 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+enum class Taking { Leave, Remove };
+
+PlatformWindow* WindowToPaint() {
+    for (const auto& record : state.windows) {
+        PlatformWindow* window = record.get();
+        if (!window->destroyed && window->visible && !window->minimized && window->needsPaint) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 // Posted messages first, then the quit, then a paint, as Windows orders them.
-bool NextMessage(MSG* message, bool remove) {
+// A paint is never removed: it stays until BeginPaint validates the window.
+bool NextMessage(MSG* message, Taking taking) {
     if (!state.queue.empty()) {
         *message = state.queue.front();
-        if (remove) state.queue.erase(state.queue.begin());
+        if (taking == Taking::Remove) state.queue.erase(state.queue.begin());
         return true;
     }
     if (state.quitPosted) {
         *message = MSG{nullptr, WM_QUIT, state.quitCode, 0};
-        if (remove) state.quitPosted = false;
+        if (taking == Taking::Remove) state.quitPosted = false;
         return true;
     }
-    for (const auto& record : state.windows) {
-        PlatformWindow* window = record.get();
-        if (!window->destroyed && window->visible && !window->minimized && window->needsPaint) {
-            *message = MSG{window, WM_PAINT, 0, 0};
-            return true;
-        }
+    if (PlatformWindow* window = WindowToPaint()) {
+        window->paintReported = true;
+        *message = MSG{window, WM_PAINT, 0, 0};
+        return true;
     }
     return false;
+}
+
+// What WaitMessage does not wait for: a posted message or the quit, or a paint
+// asked for since a peek or fetch last reported one.
+bool SomethingNewWaits() {
+    if (!state.queue.empty() || state.quitPosted) return true;
+    const PlatformWindow* window = WindowToPaint();
+    return window != nullptr && !window->paintReported;
 }
 
 }  // namespace
@@ -154,14 +173,16 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT flags) 
     // A copy: the callback may replace itself.
     if (state.onPeek) std::function<void(int64_t)>(state.onPeek)(state.peeks);
     layer::PumpEvents();
-    return layer::NextMessage(message, false) ? 1 : 0;
+    return layer::NextMessage(message, layer::Taking::Leave) ? 1 : 0;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     (void)window, (void)first, (void)last;
     for (;;) {
         layer::PumpEvents();
-        if (layer::NextMessage(message, true)) return message->message == WM_QUIT ? 0 : 1;
+        if (layer::NextMessage(message, layer::Taking::Remove)) {
+            return message->message == WM_QUIT ? 0 : 1;
+        }
         // Nothing waits: sleep in SDL until an event comes.
         if (layer::StartEvents()) {
             SDL_WaitEventTimeout(nullptr, 100);
@@ -169,6 +190,24 @@ BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
             SDL_Delay(100);
         }
     }
+}
+
+BOOL WaitMessage() {
+    ++state.waits;
+    // A copy: the callback may replace itself.
+    if (state.onWait) std::function<void(int64_t)>(state.onWait)(state.waits);
+    if (layer::SomethingNewWaits()) return 1;
+    if (!layer::StartEvents()) {
+        // No event can come without SDL's queue; come back now and then.
+        SDL_Delay(100);
+        return 1;
+    }
+    // SDL sleeps in the display connection (or polls its queue every
+    // millisecond on drivers that cannot sleep) until an event is queued; the
+    // next peek pumps it. Each round's limit only bounds a wake-up missed.
+    while (SDL_WaitEventTimeout(nullptr, 1000) == 0) {
+    }
+    return 1;
 }
 
 BOOL TranslateMessage(const MSG* message) {

@@ -90,11 +90,17 @@ void TestOnPresent(std::function<void(int64_t frame)> callback) {
 
 void TestOnPeek(std::function<void(int64_t peek)> callback) { state.onPeek = std::move(callback); }
 
+void TestOnWait(std::function<void(int64_t wait)> callback) { state.onWait = std::move(callback); }
+
 void TestFailNextLock() { state.failNextLock = true; }
 
 void TestLoseSurfaces() { layer::LoseExclusiveSurfaces(); }
 
 void TestSetBackBufferPitch(int32_t pitch) { state.surfacePitch = pitch; }
+
+void TestRecordFrames(FrameRecording recording) {
+    state.recordFrames = recording == FrameRecording::On;
+}
 
 const ShownFrame& TestLastFrame() { return state.lastFrame; }
 

@@ -1,8 +1,14 @@
 // Starting and ending SDL's video system, the last failure's reason and the
 // screen's metrics.
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/sdl/layer.h"
 #include "platform/sdl/lifetime.h"
+#include "platform/sdl/x11_connection.h"
 
 namespace layer {
 namespace {
@@ -52,6 +58,40 @@ std::string Described(const char* variable) {
     return std::string(variable) + " is \"" + value + "\"";
 }
 
+// What SDL's reason may hide: the process is out of file descriptors or of
+// memory. error is errno right after the failed call, which its caller
+// cleared first; but SDL tries other drivers after the one that ran out, and
+// closes what it opened, so errno rarely survives. What does survive is the
+// limit: when only a few descriptors can be opened now, the display's socket
+// and the libraries behind it had too few. Empty when neither shows.
+std::string ObservedCause(int error) {
+    constexpr int FewDescriptors = 8;  // a display connection and what it loads
+    int opened[FewDescriptors];
+    int free = 0;
+    int openError = 0;
+    for (; free < FewDescriptors; ++free) {
+        opened[free] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (opened[free] < 0) {
+            openError = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < free; ++i) close(opened[i]);
+    if (openError == EMFILE || openError == ENFILE) {
+        std::string text = "too few file descriptors: " + std::to_string(free) + " free";
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            text += ", the limit is " + std::to_string(limit.rlim_cur);
+        }
+        return text;
+    }
+    if (error == EMFILE || error == ENFILE) return "no file descriptor was free";
+    if (error == ENOMEM) return "out of memory";
+    return "";
+}
+
+const char* givenName = nullptr;
+
 }  // namespace
 
 LayerState state;
@@ -62,8 +102,12 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const bool waylandLeftOut = LeaveOutUnannouncedWayland();
+    errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (waylandLeftOut) {
+        const std::string cause = ObservedCause(errno);
+        if (!cause.empty()) {
+            Fail(cause + " (SDL: " + SDL_GetError() + ")");
+        } else if (waylandLeftOut) {
             Fail("no X11 or Wayland display is available (" + Described("DISPLAY") +
                  ", WAYLAND_DISPLAY is not set; SDL: " + SDL_GetError() + ")");
         } else {
@@ -80,6 +124,7 @@ bool StartVideo() {
              driver + "\" driver)");
         return false;
     }
+    if (driver && SDL_strcmp(driver, "x11") == 0) WatchX11Connection();
     // No window of ours takes text; without this SDL may start an input method.
     SDL_StopTextInput();
     return true;
@@ -87,6 +132,7 @@ bool StartVideo() {
 
 bool StartEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
+    errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         FailWithSdl();
         return false;
@@ -96,7 +142,10 @@ bool StartEvents() {
 
 void Fail(const std::string& reason) { state.lastError = reason; }
 
-void FailWithSdl() { Fail(SDL_GetError()); }
+void FailWithSdl() {
+    const std::string cause = ObservedCause(errno);
+    Fail(cause.empty() ? std::string(SDL_GetError()) : cause + " (SDL: " + SDL_GetError() + ")");
+}
 
 void InitialisePacer(PlatformWindow* window) {
     window->pacer = PresentPacer{};
@@ -121,11 +170,18 @@ int GetSystemMetrics(int index) {
     if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
     if (!layer::StartVideo()) return 0;
     SDL_DisplayMode mode;
+    errno = 0;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         layer::FailWithSdl();
         return 0;
     }
     return index == SM_CXSCREEN ? mode.w : mode.h;
+}
+
+void NameProgram(const char* name) { layer::givenName = name; }
+
+const char* ProgramName() {
+    return layer::givenName ? layer::givenName : program_invocation_short_name;
 }
 
 HINSTANCE ProgramInstance() {

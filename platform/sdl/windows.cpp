@@ -1,5 +1,7 @@
 // Window classes and windows over SDL windows, each with its own renderer.
 
+#include <errno.h>
+
 #include "platform/sdl/layer.h"
 
 namespace layer {
@@ -74,6 +76,11 @@ void SetApplicationActive(bool active) {
         PlatformWindow* window = state.windows[i].get();
         if (!window->destroyed) Send(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
     }
+}
+
+void AskForPaint(PlatformWindow* window) {
+    window->needsPaint = true;
+    window->paintReported = false;
 }
 
 void DestroyAllWindows() {
@@ -157,6 +164,7 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x - frame.left;
     const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y - frame.top;
     const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
+    errno = 0;
     SDL_Window* sdlWindow =
         SDL_CreateWindow(title ? title : "", clientX, clientY, clientWidth, clientHeight, flags);
     if (sdlWindow == nullptr) {
@@ -199,7 +207,7 @@ BOOL ShowWindow(HWND handle, int command) {
     SDL_ShowWindow(window->sdlWindow);
     if (window->minimized) SDL_RestoreWindow(window->sdlWindow);
     SDL_RaiseWindow(window->sdlWindow);
-    if (!wasVisible || window->minimized) window->needsPaint = true;
+    if (!wasVisible || window->minimized) layer::AskForPaint(window);
     window->visible = true;
     window->minimized = false;
     layer::SetApplicationActive(true);

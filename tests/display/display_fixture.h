@@ -25,6 +25,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestResetPlatform();
+        TestRecordFrames(FrameRecording::On);
         paintedDisplay = nullptr;
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = ForwardingProcedure;

@@ -102,6 +102,30 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The processor time the process has used, user and system, in seconds
+// (/proc/PID/stat: fields 14 and 15, counted after the command's parenthesis).
+bool ProcessorSeconds(pid_t pid, double& seconds, std::string& reason) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) {
+        reason = "no /proc entry for process " + std::to_string(pid);
+        return false;
+    }
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // Field 3 (the state) comes first; 14 and 15 are 11 and 12 further on.
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    if (!(fields >> user >> system)) {
+        reason = "cannot read the times in /proc/" + std::to_string(pid) + "/stat";
+        return false;
+    }
+    seconds = double(user + system) / double(sysconf(_SC_CLK_TCK));
+    return true;
+}
+
 // The environment a person's session gives the program, on this X server.
 std::vector<std::string> ProgramEnvironment(const std::string& display,
                                             const std::vector<std::string>& extra) {
@@ -537,7 +561,15 @@ TEST_P(ProgramTest, FramesStopWithoutTheFocusAndResumeWithIt) {
     SleepFor(Milliseconds(300));
     RgbImage first, second;
     ASSERT_TRUE(ShotOfClient(window, first, reason)) << reason;
-    SleepFor(Milliseconds(500));
+    // Without the focus the program sleeps: over a second it uses a sliver of
+    // the processor (a loop that turns without waiting uses all of it).
+    double before = 0;
+    ASSERT_TRUE(ProcessorSeconds(program.pid, before, reason)) << reason;
+    SleepFor(Milliseconds(1000));
+    double after = 0;
+    ASSERT_TRUE(ProcessorSeconds(program.pid, after, reason)) << reason;
+    RecordProperty("inactive_cpu_ms", std::to_string(static_cast<int>((after - before) * 1000)));
+    EXPECT_LT(after - before, 0.1) << "the program keeps the processor busy without the focus";
     ASSERT_TRUE(ShotOfClient(window, second, reason)) << reason;
     EXPECT_TRUE(first.pixels == second.pixels) << "frames go on without the focus";
 
@@ -586,6 +618,22 @@ TEST_P(ProgramTest, MissingMapEndsWithOneLineNamingIt) {
     EXPECT_NE(lines[0].find("map.bin"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(data), std::string::npos) << "the directory is not named: " << lines[0];
     EXPECT_TRUE(FindWindows(server, Title).empty()) << "a window is left behind";
+}
+
+// The X server dies under the running program: one line of ours, not Xlib's.
+TEST_P(ProgramTest, LostDisplayEndsWithOneLineNamingIt) {
+    Launch();
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    KillGroup(server.process);
+    ASSERT_TRUE(WaitForExit(program, FailureLimit))
+        << Param().name << " still runs after its X server died";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    std::vector<std::string> lines = Lines(ErrorOutput());
+    ASSERT_EQ(lines.size(), 1u) << "standard error: " << ErrorOutput();
+    EXPECT_EQ(lines[0], std::string(Param().name) + ": lost the connection to the display \"" +
+                            server.display + "\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(Programs), ProgramName);

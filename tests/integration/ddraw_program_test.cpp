@@ -4,6 +4,13 @@
 
 constexpr int32_t ProgramFrameWidth = 640;
 constexpr int32_t ProgramFrameHeight = 480;
+// The dummy driver's 1024 x 768 screen shows the frame at 1.6 screen pixels per
+// frame pixel: screen pixels 480 and 481 show frame column 300, 320 and 321
+// frame row 200.
+constexpr int32_t ProgramClientWidth = 1024;
+constexpr int32_t ProgramClientHeight = 768;
+constexpr int32_t PointerWindowX = 480;
+constexpr int32_t PointerWindowY = 320;
 
 #include "tests/integration/program_scenarios.h"
 
@@ -30,8 +37,9 @@ TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
         restoresBefore = TestCounts().restores;
         TestFocus(ProgramRun::Window(), FocusChange::Lost);
     });
-    run.EveryPass([&](int64_t) {
-        if (restoresBefore >= 0 && active == 0) TestFocus(ProgramRun::Window(), FocusChange::Gained);
+    // The loop waits only while inactive.
+    run.EveryWait([&](int64_t) {
+        if (restoresBefore >= 0) TestFocus(ProgramRun::Window(), FocusChange::Gained);
     });
     ShownFrame frame5;
     run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });

@@ -4,6 +4,11 @@
 
 constexpr int32_t ProgramFrameWidth = 480;
 constexpr int32_t ProgramFrameHeight = 272;
+// The window shows the frame 1:1.
+constexpr int32_t ProgramClientWidth = 480;
+constexpr int32_t ProgramClientHeight = 272;
+constexpr int32_t PointerWindowX = 300;
+constexpr int32_t PointerWindowY = 200;
 
 #include "tests/integration/program_scenarios.h"
 

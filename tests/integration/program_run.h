@@ -29,7 +29,6 @@
 #include "app/frame_driver.h"
 #include "app/input_device.h"
 #include "app/shell.h"
-#include "platform/sdl/letterbox.h"
 #include "platform/testing.h"
 
 // The frame of an 8-bit BMP as `demo-assets render` writes it: read field by
@@ -126,6 +125,7 @@ public:
 
     ProgramRun() {
         TestResetPlatform();
+        TestRecordFrames(FrameRecording::On);
         // The module state of a program that has just started.
         demoState = DemoState{};
         running = 1;
@@ -144,6 +144,7 @@ public:
         }
         TestOnPresent(nullptr);
         TestOnPeek(nullptr);
+        TestOnWait(nullptr);
         TestResetPlatform();
     }
 
@@ -154,6 +155,11 @@ public:
     // step runs at the start of every message-loop pass, before its pump, with
     // the pass's number (counted from 1); what it injects that pass pumps.
     void EveryPass(std::function<void(int64_t)> step) { everyPass = std::move(step); }
+
+    // step runs at the start of every WaitMessage (the loop's wait while the
+    // program is inactive), with the wait's number (counted from 1); what it
+    // injects ends that wait.
+    void EveryWait(std::function<void(int64_t)> step) { everyWait = std::move(step); }
 
     // Runs WinMain in the data set's directory; its exit status.
     int RunWinMain(const std::string& directory) {
@@ -173,6 +179,10 @@ public:
             }
             if (everyPass) everyPass(pass);
         });
+        TestOnWait([this](int64_t wait) {
+            waits = wait;
+            if (everyWait) everyWait(wait);
+        });
         const std::string previous = CurrentDirectory();
         EXPECT_EQ(chdir(directory.c_str()), 0) << directory;
         char commandLine[] = "";
@@ -184,30 +194,10 @@ public:
     // The program's window: the one the display made.
     static HWND Window() { return TestNewestWindow(); }
 
-    // Moves the pointer to the first window pixel that the program receives
-    // as frame point (x, y).
-    static void PointerAtFramePoint(int32_t x, int32_t y) {
-        int32_t width = 0;
-        int32_t height = 0;
-        ASSERT_TRUE(TestClientSize(Window(), &width, &height));
-        const FrameRectangle shown = FitFrame(width, height, ProgramFrameWidth, ProgramFrameHeight);
-        int32_t windowX = -1;
-        int32_t windowY = -1;
-        for (int32_t p = std::max(width, height) - 1; p >= 0; --p) {
-            int32_t mappedX = 0;
-            int32_t mappedY = 0;
-            OutputToFrame(shown, ProgramFrameWidth, ProgramFrameHeight, p, p, &mappedX, &mappedY);
-            if (mappedX == x && p < width) windowX = p;
-            if (mappedY == y && p < height) windowY = p;
-        }
-        ASSERT_GE(windowX, 0);
-        ASSERT_GE(windowY, 0);
-        TestMovePointer(Window(), windowX, windowY);
-    }
-
     static constexpr int64_t PassLimit = 200000;
     int64_t runFrames = 0;
     int64_t passes = 0;
+    int64_t waits = 0;
     ShownFrame lastRunFrame;
 
 private:
@@ -219,6 +209,7 @@ private:
 
     std::map<int64_t, std::vector<Step>> afterFrame;
     std::function<void(int64_t)> everyPass;
+    std::function<void(int64_t)> everyWait;
 };
 
 inline void ExpectSameFrame(const ShownFrame& shown, const ReferenceFrame& reference) {

@@ -2,10 +2,15 @@
 // The scenarios both programs must pass, run on the program the including test
 // file links (see program_run.h).
 
+#include <chrono>
+#include <thread>
+
 #include "tests/integration/program_run.h"
 
 namespace {
 
+// The frame point the pointer is put on; the including file says which window
+// pixel reaches the program as it (PointerWindowX, PointerWindowY).
 constexpr int32_t PointerX = 300;
 constexpr int32_t PointerY = 200;
 
@@ -21,23 +26,40 @@ void PressEscapeAfter(ProgramRun& run, int64_t frame) {
 
 TEST(ProgramTest, NoFrameRunsBeforeActivation) {
     ProgramRun run;
-    bool startedWhileInactive = false;
+    bool ranWhileInactive = false;
+    int64_t passesWhileInactive = 0;
+    // Another program has the focus from the first pass on; an exposure comes,
+    // then the focus.
     run.EveryPass([&](int64_t pass) {
-        // Another program has the focus from the first pass on, until pass 40.
         if (pass == 1) TestFocus(ProgramRun::Window(), FocusChange::Lost);
-        if (pass > 1 && pass <= 40) startedWhileInactive |= active != 0 || demoState.state != FrameState::Start;
-        if (pass == 40) TestFocus(ProgramRun::Window(), FocusChange::Gained);
+        if (pass > 1 && run.waits < 2) {
+            ++passesWhileInactive;
+            ranWhileInactive |= active != 0 || demoState.state != FrameState::Start;
+        }
+    });
+    run.EveryWait([&](int64_t wait) {
+        ranWhileInactive |= active != 0 || demoState.state != FrameState::Start;
+        if (wait == 1) TestExpose(ProgramRun::Window());
+        if (wait == 2) TestFocus(ProgramRun::Window(), FocusChange::Gained);
     });
     PressEscapeAfter(run, 2);
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
-    EXPECT_FALSE(startedWhileInactive);
+    EXPECT_FALSE(ranWhileInactive);
+    EXPECT_GE(passesWhileInactive, 1) << "the exposure was not handled while inactive";
+    EXPECT_EQ(run.waits, 2);
     EXPECT_EQ(run.runFrames, 3);
-    EXPECT_GT(run.passes, 40);
 }
 
 TEST(ProgramTest, ArrowKeysAndPointerChangeTheFrameAsTheSceneSays) {
     ProgramRun run;
-    run.AfterFrame(1, [] { ProgramRun::PointerAtFramePoint(PointerX, PointerY); });
+    run.AfterFrame(1, [] {
+        int32_t width = 0;
+        int32_t height = 0;
+        ASSERT_TRUE(TestClientSize(ProgramRun::Window(), &width, &height));
+        ASSERT_EQ(width, ProgramClientWidth);
+        ASSERT_EQ(height, ProgramClientHeight);
+        TestMovePointer(ProgramRun::Window(), PointerWindowX, PointerWindowY);
+    });
     HoldKey(run, VK_RIGHT, 3, 9);
     HoldKey(run, VK_DOWN, 5, 6);
     HoldKey(run, VK_UP, 11, 11);
@@ -50,46 +72,84 @@ TEST(ProgramTest, ArrowKeysAndPointerChangeTheFrameAsTheSceneSays) {
                                              {"right@3-9", "down@5-6", "up@11-11"}));
 }
 
-TEST(ProgramTest, DeactivationStopsFramesAndReactivationResumesThem) {
-    constexpr int64_t InactivePasses = 30;
+// Half a second without the focus and without any event: the loop sleeps
+// instead of turning, and the scene goes on from where it stopped.
+TEST(ProgramTest, InactiveLoopWaitsAndReactivationResumesTheScene) {
+    constexpr std::chrono::milliseconds Absence(500);
+    // The pass that takes the focus away waits; the returning focus ends the
+    // wait and the next pass takes it. A few more allow for stray events.
+    constexpr int64_t MostInactivePasses = 5;
     ProgramRun run;
     HoldKey(run, VK_LEFT, 2, 10);
-    bool deactivating = false;
+    std::thread focusReturns;
+    bool deactivated = false;
+    bool reactivated = false;
     DemoState atDeactivation{};
     int64_t framesAtDeactivation = 0;
-    int64_t lostAtPass = 0;
+    int64_t inactivePasses = 0;
     bool changedWhileInactive = false;
     run.AfterFrame(4, [&] {
-        TestFocus(ProgramRun::Window(), FocusChange::Lost);
+        const HWND window = ProgramRun::Window();
+        TestFocus(window, FocusChange::Lost);
         atDeactivation = demoState;
         framesAtDeactivation = run.runFrames;
-        deactivating = true;
+        deactivated = true;
+        focusReturns = std::thread([window, Absence] {
+            std::this_thread::sleep_for(Absence);
+            TestFocus(window, FocusChange::Gained);
+        });
     });
-    run.EveryPass([&](int64_t pass) {
-        if (!deactivating) return;
-        if (lostAtPass == 0) {
-            lostAtPass = pass;  // this pass's pump takes the focus away
-            return;
-        }
-        changedWhileInactive |= active != 0 || run.runFrames != framesAtDeactivation ||
+    // Passes that begin inactive: from the one after the loss was pumped to
+    // the one that pumps the gain.
+    run.EveryPass([&](int64_t) {
+        if (!deactivated || reactivated || active != 0) return;
+        ++inactivePasses;
+        changedWhileInactive |= run.runFrames != framesAtDeactivation ||
                                 demoState.viewX != atDeactivation.viewX ||
                                 demoState.sweep != atDeactivation.sweep ||
                                 demoState.animFrame != atDeactivation.animFrame;
-        if (pass == lostAtPass + InactivePasses) {
-            TestFocus(ProgramRun::Window(), FocusChange::Gained);
-            deactivating = false;
-        }
     });
+    run.AfterFrame(5, [&] { reactivated = true; });
     ShownFrame frame10;
     run.AfterFrame(10, [&] { frame10 = run.lastRunFrame; });
     PressEscapeAfter(run, 10);
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
-    EXPECT_NE(lostAtPass, 0);
-    EXPECT_FALSE(deactivating);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    if (focusReturns.joinable()) focusReturns.join();
+    ASSERT_TRUE(deactivated);
+    EXPECT_GE(took.count(), Absence.count()) << "the scene went on before the focus came back";
+    EXPECT_GE(inactivePasses, 1);
+    EXPECT_LE(inactivePasses, MostInactivePasses) << "the loop turns while inactive";
+    EXPECT_GE(run.waits, 1);
     EXPECT_FALSE(changedWhileInactive);
     EXPECT_EQ(run.runFrames, 11);
     // Passes without frames do not count: frame 10 is the scene's tenth.
     ExpectSameFrame(frame10, RenderReference(10, 0, 0, {"left@2-10"}));
+}
+
+// While it waits the program still ends on a close request or on SDL's quit.
+TEST(ProgramTest, InactiveProgramEndsOnACloseOrQuitRequest) {
+    const struct {
+        const char* name;
+        void (*request)();
+    } requests[] = {
+        {"close", [] { TestRequestClose(ProgramRun::Window()); }},
+        {"quit", [] { TestRequestQuit(); }},
+    };
+    for (const auto& request : requests) {
+        ProgramRun run;
+        run.AfterFrame(3, [] { TestFocus(ProgramRun::Window(), FocusChange::Lost); });
+        run.EveryWait([&](int64_t wait) {
+            if (wait == 1) request.request();
+        });
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0) << request.name;
+        EXPECT_GE(run.waits, 1) << request.name;
+        EXPECT_EQ(run.runFrames, 3) << request.name;
+        EXPECT_EQ(demoState.state, FrameState::Run) << request.name;
+        EXPECT_EQ(display, nullptr) << request.name;
+    }
 }
 
 TEST(ProgramTest, EscapeEndsWithStatusZeroAfterTheStopFrame) {
@@ -98,6 +158,7 @@ TEST(ProgramTest, EscapeEndsWithStatusZeroAfterTheStopFrame) {
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
     // The frame that saw ESC was still shown; the next call released the scene.
     EXPECT_EQ(run.runFrames, 3);
+    EXPECT_EQ(run.waits, 0) << "the loop waited while active";
     EXPECT_EQ(demoState.state, FrameState::Stop);
     EXPECT_EQ(running, 0);
     EXPECT_EQ(demoState.scroller, nullptr);

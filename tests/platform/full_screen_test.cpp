@@ -168,20 +168,36 @@ TEST_F(FullScreenTest, ScreenShowsTheFramePixelThePointerMapsTo) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// Worked out by hand for the dummy driver's 1024 x 768 screen: the frame fills
+// it at 1.6 screen pixels per frame pixel, and screen pixel s shows frame
+// pixel floor((2s + 1) / 3.2), the one under its centre.
 TEST_F(FullScreenTest, PointerReachesTheWindowProcedureInFramePixels) {
-    const FrameRectangle shown = FitFrame(screenWidth, screenHeight, 640, 480);
+    ASSERT_EQ(screenWidth, 1024);
+    ASSERT_EQ(screenHeight, 768);
     const struct {
         int32_t x, y;
-    } points[] = {{shown.x, shown.y}, {shown.x + shown.w - 1, shown.y + shown.h - 1},
-                  {screenWidth / 2, screenHeight / 2}, {0, 0}, {screenWidth - 1, screenHeight - 1}};
+        uint32_t frameX, frameY;
+    } points[] = {
+        {0, 0, 0, 0},          {1, 1, 0, 0},          {2, 2, 1, 1},
+        {8, 3, 5, 2},          {480, 320, 300, 200},  {479, 319, 299, 199},
+        {512, 384, 320, 240},  {800, 600, 500, 375},  {1023, 767, 639, 479},
+    };
     for (const auto& point : points) {
-        int32_t frameX = 0;
-        int32_t frameY = 0;
-        OutputToFrame(shown, 640, 480, point.x, point.y, &frameX, &frameY);
         TestMovePointer(window, point.x, point.y);
-        EXPECT_EQ(PointerPositionFetched(), (uintptr_t(frameY) << 16) | uintptr_t(frameX))
+        EXPECT_EQ(PointerPositionFetched(), uintptr_t{point.frameY} << 16 | point.frameX)
             << point.x << "," << point.y;
     }
+}
+
+TEST_F(FullScreenTest, FramesAreRecordedOnlyWhileATestAsks) {
+    TestRecordFrames(FrameRecording::Off);
+    FlipPattern([](int32_t, int32_t) { return uint8_t{7}; });
+    EXPECT_EQ(TestLastFrame().width, 0);
+    EXPECT_TRUE(TestLastFrame().pixels.empty());
+    TestRecordFrames(FrameRecording::On);
+    FlipPattern([](int32_t, int32_t) { return uint8_t{7}; });
+    EXPECT_EQ(TestLastFrame().width, 640);
+    EXPECT_EQ(TestLastFrame().pixels, std::vector<uint8_t>(640 * 480, 7));
 }
 
 TEST_F(FullScreenTest, NewPaletteRecoloursThePictureAlreadyShown) {

@@ -1,6 +1,10 @@
 // The message queue: what SDL's events become, in which order, and which calls
 // reach the window procedure before they return.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -146,6 +150,53 @@ TEST_F(MessageQueueTest, GetMessageTakesPostedQuitAfterPostedMessages) {
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     PostQuitMessage(3);
     EXPECT_EQ(MessagesOf(DrainQueue()), (std::vector<UINT>{WM_MOUSEMOVE, WM_QUIT}));
+}
+
+// WaitMessage, with another thread that injects a pointer move after a while:
+// true when the wait ended before that event was injected.
+bool WaitEndsBeforeAnEvent(HWND window) {
+    std::atomic<bool> injected{false};
+    std::thread injector([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        injected = true;
+        TestMovePointer(window, 1, 1);
+    });
+    WaitMessage();
+    const bool endedBefore = !injected;
+    injector.join();
+    return endedBefore;
+}
+
+TEST_F(MessageQueueTest, WaitEndsAtOnceOnlyForSomethingNew) {
+    const struct {
+        const char* name;
+        void (*before)(HWND window);
+        bool endsAtOnce;
+    } cases[] = {
+        {"an empty queue", [](HWND) {}, false},
+        {"a posted move",
+         [](HWND window) {
+             TestMovePointer(window, 5, 5);
+             MSG message;
+             PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+         },
+         true},
+        {"the quit", [](HWND) { PostQuitMessage(0); }, true},
+        {"a paint not reported yet", [](HWND window) { InvalidateRect(window, nullptr, FALSE); },
+         true},
+        {"a paint a peek has reported",
+         [](HWND window) {
+             InvalidateRect(window, nullptr, FALSE);
+             MSG message;
+             PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        c.before(window);
+        EXPECT_EQ(WaitEndsBeforeAnEvent(window), c.endsAtOnce) << c.name;
+        DrainQueue();
+    }
 }
 
 // Showing happens before the queue exists for the window: the activation and

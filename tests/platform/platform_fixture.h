@@ -55,6 +55,7 @@ class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestResetPlatform();
+        TestRecordFrames(FrameRecording::On);
         RecordingProcedure::received.clear();
         RecordingProcedure::validateOnPaint = true;
         RecordingProcedure::quitCodeOnDestroy = 0;

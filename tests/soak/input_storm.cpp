@@ -1,6 +1,7 @@
 #include "tests/soak/input_storm.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/testing.h"
 
@@ -145,6 +146,13 @@ void StormOnPass(InputStorm& storm, SoakClock::time_point now, HWND window) {
         std::exponential_distribution<double>(1.0 / MeanGapMicroseconds)(storm.random);
     // After a slow pass the storm does not try to catch up.
     storm.nextEvent = std::max(storm.nextEvent + microseconds(static_cast<int64_t>(gap)), now);
+}
+
+void StormOnWait(InputStorm& storm, HWND window) {
+    if (window == nullptr) return;
+    if (storm.focusLost) std::this_thread::sleep_until(storm.regainFocusAt);
+    TestFocus(window, FocusChange::Gained);
+    storm.focusLost = false;
 }
 
 void StormOnFrame(InputStorm& storm, int64_t frame) {

@@ -7,8 +7,8 @@
 // locks at random frames. Never a close request and never ESC: how the
 // program ends is the caller's business.
 //
-// Events are spaced in time, not in loop passes: an inactive program turns its
-// loop far faster than it shows frames.
+// Events are spaced in time, not in loop passes: an inactive program waits in
+// its loop and turns it only when something comes.
 
 #include <chrono>
 #include <cstdint>
@@ -57,6 +57,10 @@ void StartStorm(InputStorm& storm, uint64_t seed, bool fullScreen, SoakClock::ti
 
 // Called at the start of each loop pass: injects into window what is due by now.
 void StormOnPass(InputStorm& storm, SoakClock::time_point now, HWND window);
+
+// Called when the inactive program waits: the absence lasts until its time,
+// then the focus comes back, which ends the wait.
+void StormOnWait(InputStorm& storm, HWND window);
 
 // Called after each frame shown.
 void StormOnFrame(InputStorm& storm, int64_t frame);

@@ -80,6 +80,8 @@ void OnPass(int64_t) {
     }
 }
 
+void OnWait(int64_t) { StormOnWait(soak.storm, TestNewestWindow()); }
+
 void OnFrame(int64_t frame) {
     // The frame that saw ESC is shown in the stop state.
     const bool sceneFrame = SceneRuns() || demoState.state == FrameState::Stop;
@@ -153,12 +155,14 @@ int main(int argc, char** argv) {
     StartStorm(soak.storm, options.seed, fullScreen, start);
     StartWatch(soak.watch, programName, start, warmUp, ReportEvery);
     TestOnPeek(OnPass);
+    TestOnWait(OnWait);
     TestOnPresent(OnFrame);
     char commandLine[] = "";
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
     const SoakClock::time_point finished = SoakClock::now();
     const LayerCounts counts = TestCounts();  // EndProgram zeroes them
     TestOnPeek(nullptr);
+    TestOnWait(nullptr);
     TestOnPresent(nullptr);
     EndProgram();
     if (chdir(previous.c_str()) != 0)
