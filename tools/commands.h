@@ -20,7 +20,10 @@ constexpr const char* RenderUsage =
     "  --frames 1 to 10000000 (1); --mouse 0 to 65535 each (0,0); --hold KEY down\n"
     "  from frame FROM to TO, KEY one of left, right, up, down, escape";
 
-// Writes the default data set into DIR.
+// Writes the default data set into DIR as one set, with the stamp that names
+// what it wrote (tools/data_stamp.h). Refuses, writing nothing, when a file
+// there differs from the set and the stamp does not show it as an earlier
+// make's, unless --force.
 int MakeCommand(int argc, char** argv);
 
 // Loads the six files of DIR as the programs do and prints one line per file:
