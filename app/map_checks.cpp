@@ -1,5 +1,6 @@
 #include "app/map_checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -43,6 +44,17 @@ bool RejectFirstBadCell(const TileMap& map, int16_t count, std::string* reason) 
 
 }  // namespace
 
+MapTiles LeastMapForScreen(const TileSet& tiles, int32_t screenWidth, int32_t screenHeight) {
+    // Wider tiles than this cover any screen in one, as do larger ones.
+    const int64_t tileWidth = int64_t{1} << std::min<int32_t>(tiles.widthShift, LargestTileShift);
+    const int64_t tileHeight = int64_t{1}
+                               << std::min<int32_t>(tiles.heightShift, LargestTileShift);
+    // The view keeps one tile of margin inside the map on every side, so the
+    // map needs the tiles the screen touches plus two each way.
+    return MapTiles{(screenWidth + tileWidth - 1) / tileWidth + 2,
+                    (screenHeight + tileHeight - 1) / tileHeight + 2};
+}
+
 bool CheckMapAgainstTiles(const TileMap& map, const TileSet& tiles, int32_t screenWidth,
                           int32_t screenHeight, std::string* reason) {
     if (map.width > 0 && map.height > 0) {
@@ -61,23 +73,19 @@ bool CheckMapAgainstTiles(const TileMap& map, const TileSet& tiles, int32_t scre
     const int64_t tileWidth = int64_t{1} << tiles.widthShift;
     const int64_t tileHeight = int64_t{1} << tiles.heightShift;
 
-    // The view keeps one tile of margin inside the map on every side, so the
-    // map needs the tiles the screen touches plus two each way.
-    const int64_t screenColumns = (screenWidth + tileWidth - 1) / tileWidth;
-    const int64_t screenRows = (screenHeight + tileHeight - 1) / tileHeight;
-    const int64_t neededWidth = screenColumns + 2;
-    const int64_t neededHeight = screenRows + 2;
-    if (map.width < neededWidth || map.height < neededHeight) {
+    const MapTiles needed = LeastMapForScreen(tiles, screenWidth, screenHeight);
+    if (map.width < needed.width || map.height < needed.height) {
         return Reject(reason, "map is " + Size(map.width, map.height) + " tiles; a " +
                                   Size(screenWidth, screenHeight) + " screen needs at least " +
-                                  Size(neededWidth, neededHeight));
+                                  Size(needed.width, needed.height));
     }
 
     // The scroller addresses map pixels as x + y * stride in 32 bits, its
-    // stride being the screen's columns plus one, in pixels.
+    // stride being the screen's columns plus one, in pixels (the least map's
+    // width is the screen's columns plus two).
     const int64_t pixelWidth = map.width * tileWidth;
     const int64_t pixelHeight = map.height * tileHeight;
-    const int64_t stride = (screenColumns + 1) * tileWidth;
+    const int64_t stride = (needed.width - 1) * tileWidth;
     if (pixelWidth >= OffsetLimit || pixelHeight >= OffsetLimit || stride >= OffsetLimit ||
         pixelHeight * stride + pixelWidth >= OffsetLimit) {
         return Reject(reason, "map is " + Size(map.width, map.height) + " tiles of " +

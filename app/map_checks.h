@@ -11,3 +11,11 @@
 // fails one.
 bool CheckMapAgainstTiles(const TileMap& map, const TileSet& tiles, int32_t screenWidth,
                           int32_t screenHeight, std::string* reason);
+
+// The smallest map, in tiles each way, that CheckMapAgainstTiles lets through
+// for this tile set on a screen of screenWidth x screenHeight.
+struct MapTiles {
+    int64_t width;
+    int64_t height;
+};
+MapTiles LeastMapForScreen(const TileSet& tiles, int32_t screenWidth, int32_t screenHeight);

@@ -65,6 +65,11 @@ struct CellRange {
 };
 CellRange TileMapCellRange(const TileMap& map);
 
+// The bytes a record's file announces, header included: what a reader reads.
+// Bytes beyond these are ignored (demo-assets check warns of them).
+int64_t TileSetFileBytes(const TileSet& tileSet);
+int64_t TileMapFileBytes(const TileMap& tileMap);
+
 // Each release takes null as well.
 void ReleaseTileSet(TileSet* tileSet);
 void ReleaseTileMap(TileMap* tileMap);

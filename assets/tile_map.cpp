@@ -84,4 +84,8 @@ CellRange TileMapCellRange(const TileMap& map) {
     return range;
 }
 
+int64_t TileMapFileBytes(const TileMap& tileMap) {
+    return TileMapHeaderBytes + CellBytes * int64_t{tileMap.width} * tileMap.height;
+}
+
 void ReleaseTileMap(TileMap* tileMap) { std::free(tileMap); }

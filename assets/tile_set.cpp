@@ -61,4 +61,9 @@ TileSet* DecodeTileSet(const uint8_t* bytes, size_t size, std::string* reason) {
     return DecodeMemory(bytes, size, reason, ReadTileSet);
 }
 
+int64_t TileSetFileBytes(const TileSet& tileSet) {
+    return TileSetHeaderBytes +
+           (int64_t{tileSet.count} << (tileSet.widthShift + tileSet.heightShift));
+}
+
 void ReleaseTileSet(TileSet* tileSet) { std::free(tileSet); }

@@ -1,8 +1,5 @@
 #include "tools/default_data.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -83,28 +80,9 @@ std::vector<uint8_t> EncodeMap(const default_data::MapData& map) {
     return out;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* reason) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) {
-        if (reason != nullptr) *reason = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
-        return false;
-    }
-    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    int writeError = std::ferror(file) ? errno : 0;
-    bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed) {
-        if (reason != nullptr) {
-            int error = writeError != 0 ? writeError : errno;
-            *reason = "cannot write \"" + path.string() + "\": " + (error != 0 ? std::strerror(error) : "short write");
-        }
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-bool MakeDefaultData(const char* directory, std::string* reason) {
+bool MakeDataDirectory(const char* directory, std::string* reason) {
     std::filesystem::path folder(directory != nullptr ? directory : "");
     if (folder.empty()) {
         if (reason != nullptr) *reason = "no directory given";
@@ -118,25 +96,27 @@ bool MakeDefaultData(const char* directory, std::string* reason) {
                       (error ? error.message() : std::string("a file of that name is in the way"));
         return false;
     }
+    return true;
+}
 
+std::vector<FileContents> DefaultDataFiles(const std::string& directory) {
+    const std::filesystem::path folder(directory);
     auto palette = default_data::MakePalette();
     default_data::TileSetData tiles = default_data::MakeTiles();
     default_data::MapData map = default_data::MakeMap(tiles.catalog);
-    std::vector<uint8_t> paletteBytes(palette.begin(), palette.end());
+    return {
+        {(folder / "palette.bin").string(), std::vector<uint8_t>(palette.begin(), palette.end())},
+        {(folder / "tile.bin").string(), EncodeTileSet(tiles)},
+        {(folder / "map.bin").string(), EncodeMap(map)},
+        {(folder / "veltor.bmp").string(), EncodeBmp(default_data::MakeAirship(), palette)},
+        {(folder / "korea.bmp").string(), EncodeBmp(default_data::MakeEmblem(), palette)},
+        {(folder / "rimbo.bin").string(), default_data::MakeCoinFrames()},
+    };
+}
 
-    struct Output {
-        const char* name;
-        std::vector<uint8_t> bytes;
-    };
-    const Output outputs[] = {
-        {"palette.bin", paletteBytes},
-        {"tile.bin", EncodeTileSet(tiles)},
-        {"map.bin", EncodeMap(map)},
-        {"veltor.bmp", EncodeBmp(default_data::MakeAirship(), palette)},
-        {"korea.bmp", EncodeBmp(default_data::MakeEmblem(), palette)},
-        {"rimbo.bin", default_data::MakeCoinFrames()},
-    };
-    for (const Output& output : outputs)
-        if (!WriteFile(folder / output.name, output.bytes, reason)) return false;
-    return true;
+bool MakeDefaultData(const char* directory, std::string* reason) {
+    std::string ignored;
+    if (reason == nullptr) reason = &ignored;
+    return MakeDataDirectory(directory, reason) &&
+           WriteFileSet(DefaultDataFiles(directory), reason);
 }

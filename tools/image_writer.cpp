@@ -2,11 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "tools/atomic_file.h"
 
 namespace {
 
@@ -25,18 +26,42 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-bool EndsWithPng(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ending == ".png";
+bool EndsWith(const std::string& name, const char* ending) {
+    const size_t length = std::strlen(ending);
+    if (name.size() < length) return false;
+    std::string tail = name.substr(name.size() - length);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ending;
 }
 
 std::string CannotWrite(const std::string& fileName, const std::string& why) {
     return "cannot write \"" + fileName + "\": " + why;
 }
 
-bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width, int32_t height,
+// What libpng writes goes through the atomic file, and its errors and warnings
+// land here instead of on standard error, so the caller's one line carries them.
+struct PngSink {
+    AtomicFile* file;
+    std::string writeFailure;  // ours, with the cause, when a write failed
+    std::string error;         // libpng's own
+};
+
+[[noreturn]] void KeepPngError(png_structp png, png_const_charp message) {
+    static_cast<PngSink*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+// A warning does not stop the write, and the tool's line is for failures.
+void DropPngWarning(png_structp, png_const_charp) {}
+
+void WritePngBytes(png_structp png, png_bytep bytes, size_t size) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (!sink->file->Write(bytes, size, &sink->writeFailure)) png_error(png, "write error");
+}
+
+void FlushNothing(png_structp) {}  // Finish flushes and syncs once at the end
+
+bool WriteBmp(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t height,
               const uint8_t* palette, std::string* reason) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3u) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
@@ -71,46 +96,31 @@ bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width,
         out.resize(out.size() + (rowBytes - static_cast<uint32_t>(width)), 0);
     }
 
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        *reason = CannotWrite(fileName, std::strerror(written ? errno : writeError));
-        return false;
-    }
-    return true;
+    return file.Write(out.data(), out.size(), reason);
 }
 
-bool WritePng(const std::string& fileName, const uint8_t* pixels, int32_t width, int32_t height,
+bool WritePng(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t height,
               const uint8_t* palette, std::string* reason) {
     std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink{&file, std::string(), std::string()};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, KeepPngError, DropPngWarning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        *reason = CannotWrite(fileName, "out of memory");
+        *reason = CannotWrite(file.Target(), "out of memory");
         return false;
     }
     // libpng reports its errors by jumping back here; nothing made after this
     // point needs a destructor.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        *reason = CannotWrite(fileName, "the PNG could not be written");
+        *reason = !sink.writeFailure.empty()
+                      ? sink.writeFailure
+                      : CannotWrite(file.Target(), "libpng: " + sink.error);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &sink, WritePngBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -123,17 +133,21 @@ bool WritePng(const std::string& fileName, const uint8_t* pixels, int32_t width,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
     return true;
 }
 
 }  // namespace
 
-bool WriteFrameImage(const std::string& fileName, const uint8_t* pixels, int32_t width,
+ImageFormat ImageFormatForName(const std::string& fileName) {
+    if (EndsWith(fileName, ".png")) return ImageFormat::Png;
+    if (EndsWith(fileName, ".bmp")) return ImageFormat::Bmp;
+    return ImageFormat::None;
+}
+
+bool WriteFrameImage(AtomicFile& file, ImageFormat format, const uint8_t* pixels, int32_t width,
                      int32_t height, const uint8_t* palette, std::string* reason) {
-    if (EndsWithPng(fileName)) return WritePng(fileName, pixels, width, height, palette, reason);
-    return WriteBmp(fileName, pixels, width, height, palette, reason);
+    const bool written = format == ImageFormat::Png
+                             ? WritePng(file, pixels, width, height, palette, reason)
+                             : WriteBmp(file, pixels, width, height, palette, reason);
+    return written && file.Commit(reason);
 }

@@ -2,40 +2,48 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "tools/command_line.h"
 #include "tools/commands.h"
-#include "tools/default_data.h"
 
-int MakeCommand(int argc, char** argv) {
-    if (argc != 1) {
-        std::fprintf(stderr, "%s\n", MakeUsage);
-        return 2;
-    }
-    std::string reason;
-    if (!MakeDefaultData(argv[0], &reason)) {
-        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
-        return 1;
-    }
-    return 0;
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* usage;
+};
+
+const Command commands[] = {
+    {"make", MakeCommand, MakeUsage},
+    {"check", CheckCommand, CheckUsage},
+    {"render", RenderCommand, RenderUsage},
+};
+
+void PrintUsage(std::FILE* stream) {
+    for (const Command& command : commands) std::fprintf(stream, "%s\n", command.usage);
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-    struct Command {
-        const char* name;
-        int (*run)(int argc, char** argv);
-    };
-    static const Command commands[] = {
-        {"make", MakeCommand},
-        {"check", CheckCommand},
-        {"render", RenderCommand},
-    };
+    if (argc == 2 && IsHelp(argv[1])) {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc >= 2) {
         for (const Command& command : commands) {
-            if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+            if (std::strcmp(argv[1], command.name) != 0) continue;
+            for (int i = 2; i < argc; ++i) {
+                if (IsHelp(argv[i])) {
+                    std::printf("%s\n", command.usage);
+                    return 0;
+                }
+            }
+            return command.run(argc - 2, argv + 2);
         }
         std::fprintf(stderr, "demo-assets: unknown command \"%s\"\n", argv[1]);
     }
-    std::fprintf(stderr, "%s\n%s\n%s\n", MakeUsage, CheckUsage, RenderUsage);
+    PrintUsage(stderr);
     return 2;
 }

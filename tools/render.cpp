@@ -1,8 +1,5 @@
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +7,8 @@
 #include "app/frame_driver.h"
 #include "app/input_device.h"
 #include "display/memory/memory_display.h"
+#include "tools/atomic_file.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/image_writer.h"
 #include "tools/working_directory.h"
@@ -60,28 +59,12 @@ private:
     const RenderOptions& options_;
 };
 
-bool ParseInteger(const std::string& text, int64_t lowest, int64_t highest, int64_t* value) {
-    if (text.empty() || text.size() > 18) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-    }
-    *value = std::strtoll(text.c_str(), nullptr, 10);
-    return *value >= lowest && *value <= highest;
-}
-
-// "AxB" or "A,B" (separator given), each part within [lowest, highest].
-bool ParsePair(const std::string& text, char separator, int64_t lowest, int64_t highest,
-               int64_t* first, int64_t* second) {
-    const size_t at = text.find(separator);
-    return at != std::string::npos && ParseInteger(text.substr(0, at), lowest, highest, first) &&
-           ParseInteger(text.substr(at + 1), lowest, highest, second);
-}
-
 bool ParseKey(const std::string& name, int32_t* code) {
     struct NamedKey {
         const char* name;
         int32_t code;
     };
+    // The names RenderUsage lists.
     static const NamedKey keys[] = {
         {"left", KeyLeft}, {"right", KeyRight},   {"up", KeyUp},
         {"down", KeyDown}, {"escape", KeyEscape},
@@ -96,11 +79,18 @@ bool ParseKey(const std::string& name, int32_t* code) {
 }
 
 // KEY@FROM-TO
-bool ParseHold(const std::string& text, KeyHold* hold) {
+std::string ParseHold(const std::string& text, KeyHold* hold) {
     const size_t at = text.find('@');
-    if (at == std::string::npos || !ParseKey(text.substr(0, at), &hold->code)) return false;
-    return ParsePair(text.substr(at + 1), '-', 1, MostFrames, &hold->first, &hold->last) &&
-           hold->first <= hold->last;
+    if (at == std::string::npos) return "--hold is KEY@FROM-TO, not \"" + text + "\"";
+    if (!ParseKey(text.substr(0, at), &hold->code)) {
+        return "--hold keys are left, right, up, down and escape, not \"" + text.substr(0, at) +
+               "\"";
+    }
+    const std::string problem = ParseNumberPair("--hold", text.substr(at + 1), '-', "KEY@FROM-TO",
+                                                "frames", 1, MostFrames, &hold->first, &hold->last);
+    if (!problem.empty()) return problem;
+    if (hold->first > hold->last) return "--hold \"" + text + "\" ends before it starts";
+    return std::string();
 }
 
 // Empty when the arguments make sense, else what is wrong with them.
@@ -108,32 +98,35 @@ std::string ParseOptions(int argc, char** argv, RenderOptions* options) {
     if (argc < 2) return "render needs DIR and OUT";
     options->directory = argv[0];
     options->output = argv[1];
+    if (ImageFormatForName(options->output) == ImageFormat::None) {
+        return "OUT must end in .png or .bmp, not \"" + std::string(options->output) + "\"";
+    }
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option != "--size" && option != "--frames" && option != "--mouse" &&
+            option != "--hold") {
+            return "unknown option " + option;
+        }
         if (i + 1 >= argc) return option + " needs a value";
         const std::string value = argv[++i];
-        int64_t a = 0;
-        int64_t b = 0;
+        std::string problem;
         if (option == "--size") {
-            if (!ParsePair(value, 'x', 1, 32767, &a, &b)) return "bad --size \"" + value + "\"";
-            options->width = static_cast<int32_t>(a);
-            options->height = static_cast<int32_t>(b);
+            problem = ParseScreenSize(value, &options->width, &options->height);
         } else if (option == "--frames") {
-            if (!ParseInteger(value, 1, MostFrames, &a)) return "bad --frames \"" + value + "\"";
-            options->frames = a;
+            problem = ParseNumber(option, value, 1, MostFrames, &options->frames);
         } else if (option == "--mouse") {
-            if (!ParsePair(value, ',', 0, LargestPointerCoordinate, &a, &b)) {
-                return "bad --mouse \"" + value + "\"";
-            }
-            options->pointerX = static_cast<int32_t>(a);
-            options->pointerY = static_cast<int32_t>(b);
-        } else if (option == "--hold") {
-            KeyHold hold{};
-            if (!ParseHold(value, &hold)) return "bad --hold \"" + value + "\"";
-            options->holds.push_back(hold);
+            int64_t x = 0;
+            int64_t y = 0;
+            problem = ParseNumberPair(option, value, ',', "X,Y", "coordinates", 0,
+                                      LargestPointerCoordinate, &x, &y);
+            options->pointerX = static_cast<int32_t>(x);
+            options->pointerY = static_cast<int32_t>(y);
         } else {
-            return "unknown option \"" + option + "\"";
+            KeyHold hold{};
+            problem = ParseHold(value, &hold);
+            options->holds.push_back(hold);
         }
+        if (!problem.empty()) return problem;
     }
     return std::string();
 }
@@ -159,9 +152,15 @@ bool RunToFrame(const RenderOptions& options, ScriptedInput& script, std::string
 }
 
 int Render(const RenderOptions& options) {
-    const std::string output = AbsolutePath(options.output);
-    std::string previous;
+    // The output is opened before the first frame, so a path that cannot be
+    // written is told at once, not after every frame has been composed.
+    AtomicFile image;
     std::string reason;
+    if (!image.Open(AbsolutePath(options.output), &reason)) {
+        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
+        return 1;
+    }
+    std::string previous;
     if (!EnterDirectory(options.directory, &previous, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
@@ -177,8 +176,8 @@ int Render(const RenderOptions& options) {
     bool rendered = RunToFrame(options, *script, &reason);
     LeaveDirectory(previous);
     if (rendered) {
-        rendered = WriteFrameImage(output, screen->frame, screen->width, screen->height,
-                                   screen->palette, &reason);
+        rendered = WriteFrameImage(image, ImageFormatForName(options.output), screen->frame,
+                                   screen->width, screen->height, screen->palette, &reason);
     }
 
     // The stop step releases whatever the scene holds, however far it got.

@@ -212,7 +212,7 @@ protected:
                 jobs.push_back(job);
             }
             Job check;
-            check.options.arguments = {DEMO_ASSETS, "check", c.directory};
+            check.options.arguments = {DEMO_ASSETS, "check", c.directory, "--size", "640x480"};
             check.options.environment = ChildEnvironment({}, {});
             check.options.outputFile = output + "-check.out";
             check.options.errorFile = output + "-check.err";
@@ -351,7 +351,10 @@ TEST_F(BadDataTest, CheckPrintsTheProgramsReason) {
         SCOPED_TRACE(c.spec.name);
         ASSERT_TRUE(c.check.ran);
         EXPECT_TRUE(c.check.endedInTime) << "demo-assets check: " << c.check.status;
-        const std::vector<std::string> lines = LinesOf(c.check.out);
+        // One line a file, besides the warnings that do not fail a set.
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesOf(c.check.out))
+            if (line.find(": warning: ") == std::string::npos) lines.push_back(line);
         ASSERT_EQ(lines.size(), 6u) << c.check.out << c.check.err;
         EXPECT_EQ(c.check.err, "");
         std::vector<std::string> rejections;

@@ -2,10 +2,14 @@
 // lines they print, and the files they write.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/bitmap8.h"
@@ -46,8 +50,8 @@ protected:
         ASSERT_EQ(made.status, 0) << made.err;
         for (const char* name : SceneFiles) ASSERT_FALSE(ReadBytes(data / name).empty()) << name;
     }
-    std::vector<std::string> CheckLines(int expectedStatus) {
-        const ToolRun checked = RunTool("check " + data.path);
+    std::vector<std::string> CheckLines(int expectedStatus, const std::string& options = "") {
+        const ToolRun checked = RunTool("check " + data.path + options);
         EXPECT_EQ(checked.status, expectedStatus) << checked.out << checked.err;
         const std::vector<std::string> lines = Lines(checked.out);
         EXPECT_EQ(lines.size(), 6u) << checked.out;
@@ -74,9 +78,15 @@ TEST_F(DemoAssetsTest, MadeDataPassesCheckWithOneLinePerFile) {
         smallest = std::min(smallest, Get16(map, 4 + 2 * i));
         largest = std::max(largest, Get16(map, 4 + 2 * i));
     }
+    // 16 × 16 tiles: the screen's tiles plus a margin of one each side.
+    const std::vector<uint8_t> tiles = ReadBytes(data / "tile.bin");
+    ASSERT_EQ(tiles.at(0), 4);
+    ASSERT_EQ(tiles.at(1), 4);
     EXPECT_EQ(lines[5], "map.bin: " + std::to_string(width) + " \u00d7 " + std::to_string(height) +
                             " tiles, cells " + std::to_string(smallest) + " to " +
-                            std::to_string(largest));
+                            std::to_string(largest) +
+                            ": fits demo-gdi (needs 32 \u00d7 19); fits demo-ddraw (needs 42 "
+                            "\u00d7 32)");
     EXPECT_EQ(lines[4].rfind("tile.bin: " + std::to_string(Get16(ReadBytes(data / "tile.bin"), 2)) +
                                  " tiles of ",
                              0),
@@ -90,6 +100,78 @@ TEST_F(DemoAssetsTest, MakeIsDeterministic) {
     ASSERT_EQ(RunTool("make " + again.path).status, 0);
     for (const char* name : SceneFiles)
         EXPECT_EQ(ReadBytes(data / name), ReadBytes(again / name)) << name;
+}
+
+// 64-bit FNV-1a, as the stamp's layout names it.
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3u;
+    return hash;
+}
+
+std::string StampLine(const std::string& name, const std::vector<uint8_t>& bytes) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Fnv1a(bytes)));
+    return name + " " + std::to_string(bytes.size()) + " " + digest;
+}
+
+TEST_F(DemoAssetsTest, MakeStampsWhatItWrote) {
+    MakeData();
+    const std::vector<std::string> stamp =
+        Lines(tool_test::ReadText(data / ".made-by-demo-assets"));
+    ASSERT_EQ(stamp.size(), 7u);
+    EXPECT_EQ(stamp[0], "demo-assets make");
+    for (const char* name : SceneFiles) {
+        EXPECT_NE(std::find(stamp.begin(), stamp.end(), StampLine(name, ReadBytes(data / name))),
+                  stamp.end())
+            << name;
+    }
+}
+
+TEST_F(DemoAssetsTest, MakeReplacesOnlyItsOwnFilesUnlessForced) {
+    MakeData();
+    const std::vector<uint8_t> made = ReadBytes(data / "map.bin");
+    std::vector<uint8_t> edited = made;
+    edited[10] ^= 1;
+    const std::vector<uint8_t> emblem = {'B', 'M', 1};
+
+    // A user's edits: nothing is written, and the line names each file.
+    WriteBytes(data / "map.bin", edited);
+    WriteBytes(data / "korea.bmp", emblem);
+    ToolRun run = RunTool("make " + data.path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "demo-assets: map.bin, korea.bmp in \"" + data.path +
+                           "\" differ from the default set and were not made by demo-assets make; "
+                           "nothing written (--force replaces them)\n");
+    EXPECT_EQ(ReadBytes(data / "map.bin"), edited);
+    EXPECT_EQ(ReadBytes(data / "korea.bmp"), emblem);
+
+    // Without a stamp, a set that is the default one already passes.
+    ASSERT_EQ(RunTool("make --force " + data.path).status, 0);
+    EXPECT_EQ(ReadBytes(data / "map.bin"), made);
+    ASSERT_EQ(std::remove((data / ".made-by-demo-assets").c_str()), 0);
+    EXPECT_EQ(RunTool("make " + data.path).status, 0);
+
+    // A file as an earlier make left it (its stamp says so) is make's to replace;
+    // the same file without that stamp line is a user's.
+    WriteBytes(data / "map.bin", edited);
+    const std::string stampPath = data / ".made-by-demo-assets";
+    std::string stamp = tool_test::ReadText(stampPath);
+    const std::string madeLine = StampLine("map.bin", made);
+    ASSERT_NE(stamp.find(madeLine), std::string::npos) << stamp;
+    stamp.replace(stamp.find(madeLine), madeLine.size(), StampLine("map.bin", edited));
+    const std::string earlierStamp = stamp;
+    WriteBytes(stampPath, std::vector<uint8_t>(stamp.begin(), stamp.end()));
+    run = RunTool("make " + data.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(data / "map.bin"), made);
+
+    WriteBytes(data / "map.bin", edited);
+    std::string wrong = earlierStamp;
+    wrong[wrong.find("map.bin ") + 9] ^= 1;  // a size one digit off
+    WriteBytes(stampPath, std::vector<uint8_t>(wrong.begin(), wrong.end()));
+    EXPECT_EQ(RunTool("make " + data.path).status, 1);
+    EXPECT_EQ(ReadBytes(data / "map.bin"), edited);
 }
 
 TEST_F(DemoAssetsTest, CheckPrintsTheProgramsLineForEachRejectedFile) {
@@ -109,11 +191,12 @@ TEST_F(DemoAssetsTest, CheckPrintsTheProgramsLineForEachRejectedFile) {
                                     std::to_string(tileCount) + "; tile.bin has " +
                                     std::to_string(tileCount) + " tiles");
 
-    // A map too small for the larger screen.
+    // A map too small for a screen asked for: the line a program of that
+    // screen prints.
     const int32_t tileWidth = 1 << tiles[0];
     const int32_t tileHeight = 1 << tiles[1];
     WriteBytes(data / "map.bin", {3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(CheckLines(1)[5],
+    EXPECT_EQ(CheckLines(1, " --size 640x480")[5],
               "cannot load \"map.bin\": map is 3 \u00d7 2 tiles; a 640 \u00d7 480 screen needs at "
               "least " +
                   std::to_string((640 + tileWidth - 1) / tileWidth + 2) + " \u00d7 " +
@@ -128,7 +211,7 @@ TEST_F(DemoAssetsTest, CheckPrintsTheProgramsLineForEachRejectedFile) {
     EXPECT_EQ(lines[0].rfind("veltor.bmp: ", 0), 0u);
 
     // A missing tile set; the map is still described, unchecked.
-    ASSERT_EQ(RunTool("make " + data.path).status, 0);
+    ASSERT_EQ(RunTool("make --force " + data.path).status, 0);
     ASSERT_EQ(std::remove((data / "tile.bin").c_str()), 0);
     lines = CheckLines(1);
     ASSERT_EQ(lines.size(), 6u);
@@ -192,7 +275,14 @@ TEST_F(DemoAssetsTest, RenderFailuresEndWithOneLine) {
              std::to_string((100 + tileHeight - 1) / tileHeight + 2)},
         {"render " + data.path + " " + (empty / "none/a.bmp"), 1,
          "demo-assets: cannot write \"" + (empty / "none/a.bmp") + "\": No such file or directory"},
+        // The output is tried before the first frame: escape at frame 1 would
+        // otherwise be the reason given.
+        {"render " + data.path + " " + (empty / "none/a.png") + " --frames 5 --hold escape@1-1", 1,
+         "demo-assets: cannot write \"" + (empty / "none/a.png") + "\": No such file or directory"},
+        {"render " + data.path + " " + out.path + "/dir.png --frames 5 --hold escape@1-1", 1,
+         "demo-assets: cannot write \"" + out.path + "/dir.png\": Is a directory"},
     };
+    ASSERT_EQ(mkdir((out / "dir.png").c_str(), 0755), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         const ToolRun run = RunTool(c.arguments);
@@ -208,35 +298,91 @@ TEST_F(DemoAssetsTest, RenderFailuresEndWithOneLine) {
         0);
 }
 
-TEST_F(DemoAssetsTest, BadArgumentsPrintUsage) {
+TEST_F(DemoAssetsTest, BadArgumentsSayWhatIsWrongThenPrintUsage) {
     const std::string render = "render /tmp x.bmp ";
-    const std::string cases[] = {
-        "",
-        "paint /tmp",
-        "make",
-        "make a b",
-        "check",
-        "render /tmp",
-        render + "--size 0x10",
-        render + "--size 640",
-        render + "--size 32768x10",
-        render + "--frames 0",
-        render + "--frames 1e3",
-        render + "--mouse -1,0",
-        render + "--mouse 65536,0",
-        render + "--hold jump@1-2",
-        render + "--hold left@5-3",
-        render + "--hold left@0-3",
-        render + "--hold left",
-        render + "--colour red",
-        render + "--frames",
+    struct Case {
+        std::string arguments;
+        std::string line;  // the first line on standard error; empty: the usage at once
     };
-    for (const std::string& arguments : cases) {
+    const Case cases[] = {
+        {"", ""},
+        {"paint /tmp", "demo-assets: unknown command \"paint\""},
+        {"make", "demo-assets: make needs DIR"},
+        {"make a b", "demo-assets: make takes one DIR"},
+        {"make a --bogus", "demo-assets: unknown option --bogus"},
+        {"check", "demo-assets: check needs DIR"},
+        {"check a b", "demo-assets: check takes one DIR"},
+        {"check /tmp --bogus", "demo-assets: unknown option --bogus"},
+        {"check /tmp --size 640x0", "demo-assets: --size sides are 1 to 32767, not \"640x0\""},
+        {"check /tmp --size", "demo-assets: --size needs a value"},
+        {"render /tmp", "demo-assets: render needs DIR and OUT"},
+        {"render /tmp x.jpg", "demo-assets: OUT must end in .png or .bmp, not \"x.jpg\""},
+        {"render /tmp x", "demo-assets: OUT must end in .png or .bmp, not \"x\""},
+        {render + "--size 0x10", "demo-assets: --size sides are 1 to 32767, not \"0x10\""},
+        {render + "--size 32768x10", "demo-assets: --size sides are 1 to 32767, not \"32768x10\""},
+        {render + "--size 640", "demo-assets: --size is WxH, not \"640\""},
+        {render + "--frames 0", "demo-assets: --frames is 1 to 10000000, not \"0\""},
+        {render + "--frames 1e3", "demo-assets: --frames is a whole number, not \"1e3\""},
+        {render + "--mouse -1,0", "demo-assets: --mouse coordinates are 0 to 65535, not \"-1,0\""},
+        {render + "--mouse 65536,0",
+         "demo-assets: --mouse coordinates are 0 to 65535, not \"65536,0\""},
+        {render + "--hold jump@1-2",
+         "demo-assets: --hold keys are left, right, up, down and escape, not \"jump\""},
+        {render + "--hold left@5-3", "demo-assets: --hold \"left@5-3\" ends before it starts"},
+        {render + "--hold left@0-3", "demo-assets: --hold frames are 1 to 10000000, not \"0-3\""},
+        {render + "--hold left", "demo-assets: --hold is KEY@FROM-TO, not \"left\""},
+        {render + "--colour red", "demo-assets: unknown option --colour"},
+        {render + "--bogus", "demo-assets: unknown option --bogus"},
+        {render + "--frames", "demo-assets: --frames needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_GE(lines.size(), 2u) << run.err;
+        size_t usageAt = 0;
+        if (!c.line.empty()) {
+            EXPECT_EQ(lines[0], c.line);
+            usageAt = 1;
+        }
+        EXPECT_EQ(lines[usageAt].rfind("usage: demo-assets ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST_F(DemoAssetsTest, HelpPrintsTheUsageAndSucceeds) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"--help", {"make", "check", "render"}},
+        {"-h", {"make", "check", "render"}},
+        {"make --help", {"make"}},
+        {"check /tmp --help", {"check"}},
+        {"render --help", {"render"}},
+        {"render /tmp x.jpg --bogus --help", {"render"}},
+    };
+    for (const auto& [arguments, commands] : cases) {
         SCOPED_TRACE(arguments);
         const ToolRun run = RunTool(arguments);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("usage: demo-assets "), std::string::npos) << run.err;
-        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        for (const std::string& command : commands) {
+            EXPECT_NE(run.out.find("usage: demo-assets " + command + " "), std::string::npos)
+                << run.out;
+        }
+    }
+}
+
+// Every key the usage names is one that --hold takes.
+TEST_F(DemoAssetsTest, TheUsageListsTheKeysThatHoldTakes) {
+    MakeData();
+    const std::string usage = RunTool("render --help").out;
+    Scratch out;
+    for (const char* key : {"left", "right", "up", "down", "escape"}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(usage.find(std::string(" ") + key), std::string::npos) << usage;
+        const ToolRun run = RunTool("render " + data.path + " " + (out / "a.bmp") + " --hold " +
+                                    key + "@1-1");
+        EXPECT_EQ(run.status, 0) << run.err;
     }
 }
 

@@ -1,0 +1,105 @@
+// What demo-assets leaves on a disk that fills while it writes: every file is
+// whole or absent, and an earlier file of the same name is kept byte for byte.
+// The disk is a small tmpfs, which only root can mount.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_test_support.h"
+
+namespace {
+
+using tool_test::Lines;
+using tool_test::ReadBytes;
+using tool_test::RunTool;
+using tool_test::Scratch;
+using tool_test::ToolRun;
+using tool_test::WriteBytes;
+
+// Every file in directory, with its bytes, temporaries included.
+std::map<std::string, std::vector<uint8_t>> Contents(const std::string& directory) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return files;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") files[name] = ReadBytes(directory + "/" + name);
+    }
+    closedir(listing);
+    return files;
+}
+
+// The default set takes 160 KiB of tmpfs pages: one set fits, two do not.
+class FullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (mount("tmpfs", disk.path.c_str(), "tmpfs", 0, "size=200k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) {
+            EXPECT_EQ(umount(disk.path.c_str()), 0) << std::strerror(errno);
+        }
+    }
+    // The one line of a failed run, which must give the disk's reason.
+    static void ExpectFullDiskLine(const ToolRun& run) {
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind("demo-assets: cannot write \"", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("\": No space left on device"), std::string::npos) << lines[0];
+    }
+
+    Scratch disk;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, MakeLeavesNoPartOfASetAndKeepsTheEarlierOne) {
+    const std::string set = disk / "set";
+    ASSERT_EQ(RunTool("make " + set).status, 0);
+    std::vector<uint8_t> edited = ReadBytes(set + "/map.bin");
+    edited[20] ^= 1;
+    WriteBytes(set + "/map.bin", edited);
+    const auto before = Contents(set);
+    ASSERT_EQ(before.size(), 7u);
+
+    // A second set cannot fit beside the first.
+    ExpectFullDiskLine(RunTool("make --force " + set));
+    EXPECT_EQ(Contents(set), before);
+
+    // Nor can a new set in the room the first one leaves.
+    const std::string fresh = disk / "fresh";
+    ExpectFullDiskLine(RunTool("make " + fresh));
+    EXPECT_TRUE(Contents(fresh).empty());
+    EXPECT_EQ(Contents(set), before);
+}
+
+TEST_F(FullDiskTest, RenderLeavesNoPartOfAnImageAndKeepsTheEarlierOne) {
+    Scratch data;
+    ASSERT_EQ(RunTool("make " + data.path).status, 0);
+    const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    // A 640 × 480 frame is some 300 KB as a BMP and 70 KB as a PNG; each is
+    // started on a disk with less room than that.
+    std::vector<uint8_t> filler(150 * 1024, 1);
+    WriteBytes(disk / "filler", filler);
+    for (const char* name : {"frame.png", "frame.bmp"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(disk / name, earlier);
+        const auto before = Contents(disk.path);
+        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name)));
+        EXPECT_EQ(Contents(disk.path), before);
+    }
+}
+
+}  // namespace

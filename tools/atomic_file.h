@@ -1,0 +1,68 @@
+#pragma once
+// Every file demo-assets writes goes through here, so that each is whole or
+// absent: the bytes go to a temporary file beside the target (".NAME.XXXXXX"
+// in the same directory, hence on the same file system), which is flushed to
+// the disk and only then renamed over the target. On any failure the temporary
+// is removed and an earlier file of that name is left as it was.
+//
+// Reasons are one line: `cannot write "DIR/map.bin": No space left on device`.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    // Removes the temporary unless Commit renamed it.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary for target, with the permissions a new file of the
+    // user's gets. Opening before the work is how a caller learns early that the
+    // directory is missing or not writable.
+    bool Open(const std::string& target, std::string* reason);
+
+    // The open temporary, for writers that stream (libpng); null before Open
+    // and after Finish.
+    std::FILE* Stream() const { return stream_; }
+
+    bool Write(const void* bytes, size_t size, std::string* reason);
+
+    // Flushes and syncs the temporary to the disk and closes it; a write error
+    // that the stream held back is reported here.
+    bool Finish(std::string* reason);
+
+    // Renames the finished temporary over the target.
+    bool Commit(std::string* reason);
+
+    // Removes the temporary now.
+    void Discard();
+
+    const std::string& Target() const { return target_; }
+
+private:
+    bool Fail(std::string* reason, int error);
+
+    std::string target_;
+    std::string temporary_;  // empty when there is none to remove
+    std::FILE* stream_ = nullptr;
+};
+
+// One file's name and its whole contents.
+struct FileContents {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+// Writes one file whole or not at all.
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, std::string* reason);
+
+// Writes a set of files as one: every temporary is written and synced before
+// the first rename, so a full disk or any other write error leaves every
+// earlier file as it was. Only a rename failing part way (which the file system
+// gives no cause for once the temporaries exist) could leave a mixed set.
+bool WriteFileSet(const std::vector<FileContents>& files, std::string* reason);
