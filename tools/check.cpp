@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "app/map_checks.h"
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
