@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -92,6 +93,39 @@ TEST(RleSpriteEncode, LaysOutHeaderRowTableAndRuns) {
     }
 }
 
+// The reader against runs laid out by hand, each at an odd address: the
+// fields of a run are at any byte address in the run data.
+TEST(SpriteRunReader, ReadsEveryFieldAndTheTransparentEnd) {
+    struct Case {
+        const char* name;
+        Bytes row;  // the runs of one row
+        int32_t skip, count;
+        bool onlyTransparentEndFollows;  // after the first run
+    };
+    const Case cases[] = {
+        {"literals, then the transparent end", Join({RunBytes(2, 2, {3, 4}), RunBytes(2, 0)}), 2,
+         2, true},
+        {"literals, then more literals", Join({RunBytes(2, 2, {3, 4}), RunBytes(1, 1, {5})}), 2, 2,
+         false},
+        {"more literals, then the transparent end",
+         Join({RunBytes(0, 1, {7}), RunBytes(1, 1, {5}), RunBytes(3, 0)}), 0, 1, false},
+        {"key only", RunBytes(5, 0), 5, 0, false},
+        {"the widest run", RunBytes(0, 32767, Bytes(32767, 1)), 0, 32767, false},
+    };
+    for (const Case& c : cases) {
+        Bytes buffer(1 + c.row.size());
+        std::copy(c.row.begin(), c.row.end(), buffer.begin() + 1);
+        const uint8_t* const first = buffer.data() + 1;
+        const uint8_t* const rowEnd = first + c.row.size();
+        const SpriteRun run = ReadSpriteRun(first);
+        EXPECT_EQ(run.skip, c.skip) << c.name;
+        EXPECT_EQ(run.count, c.count) << c.name;
+        EXPECT_EQ(run.literals, first + 4) << c.name;
+        EXPECT_EQ(run.next, first + 4 + c.count) << c.name;
+        EXPECT_EQ(OnlyTransparentEndFollows(run, rowEnd), c.onlyTransparentEndFollows) << c.name;
+    }
+}
+
 TEST(RleSpriteEncode, RefusesSizesThatInt16CannotHold) {
     const Bytes pixels(32768, 1);
     const struct {
@@ -107,9 +141,7 @@ TEST(RleSpriteEncode, RefusesSizesThatInt16CannotHold) {
     // The largest width still encodes, and its one run keeps its full count.
     SpritePtr widest(EncodeSprite(pixels.data(), 32767, 1, K));
     ASSERT_NE(widest, nullptr);
-    int16_t count;
-    std::memcpy(&count, widest->rows[0] + 2, 2);
-    EXPECT_EQ(count, 32767);
+    EXPECT_EQ(ReadSpriteRun(widest->rows[0]).count, 32767);
     MemoryDisplay display(32767, 1);
     display.DrawSprite(-32766, 0, widest.get(), 1);
     display.DrawSprite(32766, 0, widest.get(), 1);
