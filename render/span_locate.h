@@ -33,6 +33,7 @@
 #include <cstdint>
 
 #include "render/span.h"
+#include "render/span_pool.h"
 #include "render/span_display.h"
 
 namespace span_locate {

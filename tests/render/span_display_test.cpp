@@ -8,6 +8,7 @@
 
 #include "display/memory/memory_display.h"
 #include "render/span_display.h"
+#include "render/span_pool.h"
 #include "span_test_support.h"
 
 namespace {
