@@ -185,7 +185,7 @@ TEST(SpanListsDifferential, FastInsertionsBuildTheListsOfAWalkFromTheHead) {
         // Many sprites at random places and priorities: long rows, buckets.
         {"crowded", 640, 12, 400, 60, false},
         {"crowded narrow", 96, 20, 200, 40, false},
-        // Whole rows first, then sprites column by column: cursors, short ways.
+        // Whole rows first, then sprites column by column: cursors, InsertInOneSpan.
         {"demo order", 640, 40, 60, 52, true},
         {"tiny", 7, 5, 30, 9, false},
     };
