@@ -10,9 +10,11 @@
 #include "render/rle_sprite.h"
 #include "render/span_display.h"
 #include "span_test_support.h"
+#include "tests/support/frame_picture.h"
 
 namespace {
 
+using frame_picture::ShowsPicture;
 using Bytes = std::vector<uint8_t>;
 constexpr uint8_t K = 9;  // the key colour of these tests
 
@@ -177,7 +179,7 @@ const Bytes sixPixelRow = {K, K, 3, 4, K, 5};
 
 TEST(RleSpriteDraw, ClipsAtTheLeftEdgeRunByRun) {
     SpritePtr sprite(EncodeSprite(sixPixelRow.data(), 6, 1, K));
-    ProbeDisplay display(640, 1);
+    ProbeDisplay display(8, 1);
     display.DrawSprite(-3, 0, sprite.get(), 1);
     const uint8_t* runs = sprite->rows[0];
     const std::vector<Visible> expected = {{0, 1, runs + 5}, {2, 3, runs + 10}};
@@ -185,8 +187,8 @@ TEST(RleSpriteDraw, ClipsAtTheLeftEdgeRunByRun) {
     ASSERT_EQ(runs[5], 4);
     ASSERT_EQ(runs[10], 5);
     display.Present();
-    EXPECT_EQ(Bytes(display.frame, display.frame + 4), (Bytes{4, 0, 5, 0}))
-        << "column 1, the key pixel, keeps the placeholder";
+    // Column 1, the key pixel, keeps the placeholder.
+    EXPECT_TRUE(ShowsPicture(display, {"4.5....."}));
 }
 
 // Drawn at x = 1 on a width of 4, the first run reaches the right edge, so the
@@ -216,9 +218,8 @@ TEST(RleSpriteDraw, MirroredSpriteFillsTheSameColumnsFlipped) {
     display.DrawSprite(2, 0, plain.get(), 1);
     display.DrawSprite(2, 1, mirrored.get(), 1);
     display.Present();
-    EXPECT_EQ(Bytes(display.frame, display.frame + 10), (Bytes{0, 0, 0, 0, 3, 4, 0, 5, 0, 0}));
-    EXPECT_EQ(Bytes(display.frame + 10, display.frame + 20),
-              (Bytes{0, 0, 5, 0, 4, 3, 0, 0, 0, 0}));
+    EXPECT_TRUE(ShowsPicture(display, {"....34.5..",
+                                       "..5.43...."}));
 }
 
 TEST(RleSpriteDraw, SpriteWhollyOffTheFrameChangesNothing) {
