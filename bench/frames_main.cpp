@@ -31,7 +31,7 @@
 #include "bench/scene_script.h"
 #include "bench/scroll_methods.h"
 #include "display/memory/memory_display.h"
-#include "render/span.h"
+#include "render/span_pool.h"
 
 namespace {
 

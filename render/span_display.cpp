@@ -85,8 +85,8 @@ void SpanDisplay::BeginFrame() {
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
     // The map's rows: one row across the whole frame over one span that
-    // covers the whole row (in the demo, the placeholder). The general path
-    // would do the same, the long way: the piece in place of that span, an
+    // covers the whole row (in the demo, the placeholder). DrawImageRows
+    // would do the same with more tests: the piece in place of that span, an
     // empty one behind it.
     if (h != 1 || x > 0 || static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) ||
         int64_t{x} + w < width)

@@ -8,6 +8,7 @@
 
 #include "render/display.h"
 #include "render/span.h"
+#include "render/span_pool.h"
 
 namespace span_locate {
 struct FreeSpans;

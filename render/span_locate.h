@@ -1,39 +1,36 @@
 #pragma once
 // Private to render/: how an insertion finds the span at x0 without walking
-// the row from its head, and the short way that the draws take inline for the
-// common cases. None of it changes what the lists hold or how many spans an
-// insertion takes: a locate that starts at any span of the list whose start
-// is at or before x0 stops at the same span as a walk from the head, because
-// every span before that one ends at or before its start.
+// its row from the head. None of it changes what the lists hold or how many
+// spans an insertion takes.
 //
-// The cursor of a row is the span at which its last insertion ended (the part
-// behind the last piece, the last piece when that part is empty, or the span
-// that hid the rest of the run). Nothing else changes the row until its next
-// insertion, so the cursor is always in the list. DrawSprite inserts a row's
-// runs left to right and the block's columns come left to right, so the next
-// run usually starts in the cursor or just after it.
-//
-// Buckets serve rows whose insertions come in any order (many sprites
-// overlapping at random). A row's buckets come to life only when a locate in
-// it has had to walk more than BucketsAfterSteps spans in this frame; then
-// bucket i holds a span that started at or before column i << bucketShift
-// when it was stored. Each piece an insertion writes over [a, b) becomes the
-// bucket of every column i << bucketShift in [a, b). That keeps the bucket's
-// start at or before its column: a span's start only ever moves right when it
-// is the span behind a piece, by as far as that piece reaches, and the piece
-// then takes the buckets it covers. A span that a piece covers completely
-// leaves the list; the walk that passes it marks it (end = DeadEnd, which no
-// span in a list can have), and a locate ignores a bucket whose span is marked.
-// Spans come fresh from the pool in every frame, so a mark is never undone.
-// The short way below serves rows with buckets as well: an insertion inside
-// one span moves no span's start and unlinks none, so every bucket stays
-// valid; it is only left a little further from its column.
+// Invariants, within a frame:
+//   - SpanDisplay::LocateSpan may start at any listed span whose start is at
+//     or before x0: every span before the one it stops at ends at or before
+//     that one's start, so it stops where a walk from the head would.
+//   - cursors[row] is a listed span: where the row's last insertion ended (the
+//     part behind its last piece, that piece when the part is empty, or the
+//     span that hid the rest of the run). The draws insert a row's runs left
+//     to right, so the next run mostly lies in the cursor or the span after
+//     it: InsertInOneSpan, inline in the draws, takes those; all others go to
+//     SpanDisplay::InsertFromDraw.
+//   - A row's buckets are live once a locate in it has walked more than
+//     BucketsAfterSteps spans this frame (SpanDisplay::ActivateBuckets). Then
+//     bucket i holds a span that started at or before column i << bucketShift
+//     when it was stored; SpanDisplay::NoteBuckets keeps it so, since a span's
+//     start moves right only as the span behind a piece, and that piece takes
+//     the buckets of the columns it covers.
+//   - A span that a piece covers completely leaves the list with end =
+//     DeadEnd, which no listed span has; LocateSpan ignores a bucket so
+//     marked. Spans come fresh from the pool every frame: no mark is undone.
+//   - InsertInOneSpan moves no span's start and unlinks none, so it serves
+//     rows with live buckets too; their buckets stay valid.
 
 #include <algorithm>
 #include <cstdint>
 
 #include "render/span.h"
 #include "render/span_display.h"
+#include "render/span_pool.h"
 
 namespace span_locate {
 
@@ -60,7 +57,7 @@ namespace span_locate {
 // piece is). free is the pool's next free span, which the caller keeps in a
 // local and hands back to the pool before anything else takes a span; it has
 // room for two before the block ends. False, and nothing changed, when the run
-// needs the long way.
+// needs SpanDisplay::InsertFromDraw.
 //
 // Field by field, not as one copy of the span: it was written by small stores
 // moments ago, and a wide load of it would wait for them to retire. The caller
@@ -107,7 +104,7 @@ inline bool InsertInOneSpan(Span*& cursor, int32_t x0, int32_t x1, const uint8_t
 
 // The pool's next free span and the last place with room for two, kept in
 // locals by a draw while it inserts its runs; Open before the first, Close
-// after the last and around every insertion that goes the long way.
+// after the last and around every SpanDisplay::InsertFromDraw.
 struct FreeSpans {
     Span* next;
     Span* roomForTwo;

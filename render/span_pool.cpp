@@ -1,7 +1,8 @@
+#include "render/span_pool.h"
+
 #include <new>
 
 #include "render/out_of_memory.h"
-#include "render/span.h"
 
 // Blocks come from operator new so that whoever watches the heap (the tests
 // that prove a steady frame allocates nothing) sees them.

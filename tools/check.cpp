@@ -31,20 +31,16 @@ const Screen ProgramScreens[] = {{"demo-gdi", 480, 272}, {"demo-ddraw", 640, 480
 
 const char* const Times = " \u00d7 ";
 
-// Transparent pixels are the skips of the sprite's runs (run format in
-// render/rle_sprite.cpp: int16 skip, int16 count, count literal bytes).
+// Transparent pixels are the skips of the sprite's runs.
 int64_t TransparentPixels(const RleSprite& sprite) {
     int64_t transparent = 0;
     for (int32_t r = 0; r < sprite.height; ++r) {
-        const uint8_t* run = sprite.rows[r];
+        const uint8_t* next = sprite.rows[r];
         for (int32_t x = 0; x < sprite.width;) {
-            int16_t skip;
-            int16_t count;
-            std::memcpy(&skip, run, sizeof skip);
-            std::memcpy(&count, run + sizeof skip, sizeof count);
-            transparent += skip;
-            x += skip + count;
-            run += sizeof skip + sizeof count + static_cast<size_t>(count);
+            const SpriteRun run = ReadSpriteRun(next);
+            transparent += run.skip;
+            x += run.skip + run.count;
+            next = run.next;
         }
     }
     return transparent;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -9,9 +10,11 @@
 #include "render/rle_sprite.h"
 #include "render/span_display.h"
 #include "span_test_support.h"
+#include "tests/support/frame_picture.h"
 
 namespace {
 
+using frame_picture::ShowsPicture;
 using Bytes = std::vector<uint8_t>;
 constexpr uint8_t K = 9;  // the key colour of these tests
 
@@ -92,6 +95,39 @@ TEST(RleSpriteEncode, LaysOutHeaderRowTableAndRuns) {
     }
 }
 
+// The reader against runs laid out by hand, each at an odd address: the
+// fields of a run are at any byte address in the run data.
+TEST(SpriteRunReader, ReadsEveryFieldAndTheTransparentEnd) {
+    struct Case {
+        const char* name;
+        Bytes row;  // the runs of one row
+        int32_t skip, count;
+        bool onlyTransparentEndFollows;  // after the first run
+    };
+    const Case cases[] = {
+        {"literals, then the transparent end", Join({RunBytes(2, 2, {3, 4}), RunBytes(2, 0)}), 2,
+         2, true},
+        {"literals, then more literals", Join({RunBytes(2, 2, {3, 4}), RunBytes(1, 1, {5})}), 2, 2,
+         false},
+        {"more literals, then the transparent end",
+         Join({RunBytes(0, 1, {7}), RunBytes(1, 1, {5}), RunBytes(3, 0)}), 0, 1, false},
+        {"key only", RunBytes(5, 0), 5, 0, false},
+        {"the widest run", RunBytes(0, 32767, Bytes(32767, 1)), 0, 32767, false},
+    };
+    for (const Case& c : cases) {
+        Bytes buffer(1 + c.row.size());
+        std::copy(c.row.begin(), c.row.end(), buffer.begin() + 1);
+        const uint8_t* const first = buffer.data() + 1;
+        const uint8_t* const rowEnd = first + c.row.size();
+        const SpriteRun run = ReadSpriteRun(first);
+        EXPECT_EQ(run.skip, c.skip) << c.name;
+        EXPECT_EQ(run.count, c.count) << c.name;
+        EXPECT_EQ(run.literals, first + 4) << c.name;
+        EXPECT_EQ(run.next, first + 4 + c.count) << c.name;
+        EXPECT_EQ(OnlyTransparentEndFollows(run, rowEnd), c.onlyTransparentEndFollows) << c.name;
+    }
+}
+
 TEST(RleSpriteEncode, RefusesSizesThatInt16CannotHold) {
     const Bytes pixels(32768, 1);
     const struct {
@@ -107,9 +143,7 @@ TEST(RleSpriteEncode, RefusesSizesThatInt16CannotHold) {
     // The largest width still encodes, and its one run keeps its full count.
     SpritePtr widest(EncodeSprite(pixels.data(), 32767, 1, K));
     ASSERT_NE(widest, nullptr);
-    int16_t count;
-    std::memcpy(&count, widest->rows[0] + 2, 2);
-    EXPECT_EQ(count, 32767);
+    EXPECT_EQ(ReadSpriteRun(widest->rows[0]).count, 32767);
     MemoryDisplay display(32767, 1);
     display.DrawSprite(-32766, 0, widest.get(), 1);
     display.DrawSprite(32766, 0, widest.get(), 1);
@@ -145,7 +179,7 @@ const Bytes sixPixelRow = {K, K, 3, 4, K, 5};
 
 TEST(RleSpriteDraw, ClipsAtTheLeftEdgeRunByRun) {
     SpritePtr sprite(EncodeSprite(sixPixelRow.data(), 6, 1, K));
-    ProbeDisplay display(640, 1);
+    ProbeDisplay display(8, 1);
     display.DrawSprite(-3, 0, sprite.get(), 1);
     const uint8_t* runs = sprite->rows[0];
     const std::vector<Visible> expected = {{0, 1, runs + 5}, {2, 3, runs + 10}};
@@ -153,8 +187,8 @@ TEST(RleSpriteDraw, ClipsAtTheLeftEdgeRunByRun) {
     ASSERT_EQ(runs[5], 4);
     ASSERT_EQ(runs[10], 5);
     display.Present();
-    EXPECT_EQ(Bytes(display.frame, display.frame + 4), (Bytes{4, 0, 5, 0}))
-        << "column 1, the key pixel, keeps the placeholder";
+    // Column 1, the key pixel, keeps the placeholder.
+    EXPECT_TRUE(ShowsPicture(display, {"4.5....."}));
 }
 
 // Drawn at x = 1 on a width of 4, the first run reaches the right edge, so the
@@ -184,9 +218,8 @@ TEST(RleSpriteDraw, MirroredSpriteFillsTheSameColumnsFlipped) {
     display.DrawSprite(2, 0, plain.get(), 1);
     display.DrawSprite(2, 1, mirrored.get(), 1);
     display.Present();
-    EXPECT_EQ(Bytes(display.frame, display.frame + 10), (Bytes{0, 0, 0, 0, 3, 4, 0, 5, 0, 0}));
-    EXPECT_EQ(Bytes(display.frame + 10, display.frame + 20),
-              (Bytes{0, 0, 5, 0, 4, 3, 0, 0, 0, 0}));
+    EXPECT_TRUE(ShowsPicture(display, {"....34.5..",
+                                       "..5.43...."}));
 }
 
 TEST(RleSpriteDraw, SpriteWhollyOffTheFrameChangesNothing) {

@@ -8,9 +8,14 @@
 
 #include "display/memory/memory_display.h"
 #include "render/span_display.h"
+#include "render/span_pool.h"
 #include "span_test_support.h"
+#include "tests/support/frame_picture.h"
 
 namespace {
+
+using frame_picture::PictureKey;
+using frame_picture::ShowsPicture;
 
 struct NamedBuffer {
     char name;
@@ -61,32 +66,35 @@ TEST(SpanDisplayInsert, WorkedExampleOnOneRow) {
     EXPECT_EQ(SpansTaken(*display.pool), 1);
     EXPECT_EQ(DescribeRow(display, 0, buffers), "[0,10) 0 P");
 
+    // A letter names the buffer and the offset of its pixel: a..j are a[0] to
+    // a[9], k..t b's, A..J c's, K..T d's.
+    const PictureKey key = {
+        {".", 0}, {"abcdefghij", 10}, {"klmnopqrst", 20}, {"ABCDEFGHIJ", 30}, {"KLMNOPQRST", 40}};
+
     struct Step {
         int32_t x0, x1;
         const uint8_t* source;
         int8_t priority;
         const char* list;
         int64_t spansTaken;
+        const char* picture;
     };
     const Step steps[] = {
-        {2, 6, a, 5, "[0,2) 0 P; [2,6) 5 A; [6,10) 0 P+6", 2},
-        {4, 9, b, 3, "[0,2) 0 P; [2,6) 5 A; [6,9) 3 B+2; [9,10) 0 P+9", 1},
-        {0, 10, c, 4, "[0,2) 4 C; [2,6) 5 A; [6,10) 4 C+6; [10,10) 0 (empty)", 0},
-        {0, 10, d, 5, "[0,10) 5 D; [10,10) 4 (empty); [10,10) 0 (empty)", 0},
+        {2, 6, a, 5, "[0,2) 0 P; [2,6) 5 A; [6,10) 0 P+6", 2, "..abcd...."},
+        {4, 9, b, 3, "[0,2) 0 P; [2,6) 5 A; [6,9) 3 B+2; [9,10) 0 P+9", 1, "..abcdmno."},
+        {0, 10, c, 4, "[0,2) 4 C; [2,6) 5 A; [6,10) 4 C+6; [10,10) 0 (empty)", 0, "ABabcdGHIJ"},
+        {0, 10, d, 5, "[0,10) 5 D; [10,10) 4 (empty); [10,10) 0 (empty)", 0, "KLMNOPQRST"},
     };
-    std::vector<std::vector<uint8_t>> resolved;
     for (const Step& step : steps) {
         const int64_t before = SpansTaken(*display.pool);
         display.InsertSpan(0, step.x0, step.x1, step.source, step.priority);
-        EXPECT_EQ(DescribeRow(display, 0, buffers), step.list)
-            << "after InsertSpan(0, " << step.x0 << ", " << step.x1 << ", ..., "
-            << int{step.priority} << ")";
+        SCOPED_TRACE(testing::Message() << "after InsertSpan(0, " << step.x0 << ", " << step.x1
+                                        << ", ..., " << int{step.priority} << ")");
+        EXPECT_EQ(DescribeRow(display, 0, buffers), step.list);
         EXPECT_EQ(SpansTaken(*display.pool) - before, step.spansTaken);
         display.Present();
-        resolved.emplace_back(display.frame, display.frame + 10);
+        EXPECT_TRUE(ShowsPicture(display, {step.picture}, key));
     }
-    EXPECT_EQ(resolved[2], (std::vector<uint8_t>{30, 31, 10, 11, 12, 13, 36, 37, 38, 39}));
-    EXPECT_EQ(resolved[3], std::vector<uint8_t>(d, d + 10));
 }
 
 // Runs that every span they meet hides: nothing changes, no span is taken.
@@ -176,12 +184,16 @@ TEST(SpanDisplayDrawImage, ClipsToTheFrame) {
 
 TEST(SpanDisplayDrawImage, FullWidthRowAtPriorityZeroReplacesThePlaceholder) {
     MemoryDisplay display(64, 3);
+    // 1 to 9 over and over: a source off by a multiple of 9 would read
+    // outside the row, which the address sanitizer reports.
     std::vector<uint8_t> row(64);
-    for (int i = 0; i < 64; ++i) row[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 64; ++i) row[i] = static_cast<uint8_t>(1 + i % 9);
     display.DrawImage(0, 1, row.data(), 64, 1, 0);
     display.Present();
-    EXPECT_EQ(std::vector<uint8_t>(display.frame + 64, display.frame + 128), row);
-    EXPECT_EQ(std::vector<uint8_t>(display.frame, display.frame + 64), std::vector<uint8_t>(64, 0));
+    EXPECT_TRUE(ShowsPicture(display,
+                             {"................................................................",
+                              "1234567891234567891234567891234567891234567891234567891234567891",
+                              "................................................................"}));
 }
 
 // A one-row image across the whole frame over a row that is no longer the

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -104,21 +103,19 @@ void ModelSprite(ListModel& model, int32_t x, int32_t y, const RleSprite& sprite
     const int32_t y0 = std::max(y, 0), y1 = std::min(y + sprite.height, height);
     if (x1 <= std::max(x, 0) || y1 <= y0) return;
     for (int32_t row = y0; row < y1; ++row) {
-        const uint8_t* run = sprite.rows[row - y];
+        const uint8_t* next = sprite.rows[row - y];
         int32_t cursor = x;
         do {
-            int16_t skip, count;
-            std::memcpy(&skip, run, 2);
-            std::memcpy(&count, run + 2, 2);
-            cursor += skip + count;
-            if (count > 0) {
-                const int32_t left = std::max(cursor - count, 0);
+            const SpriteRun run = ReadSpriteRun(next);
+            cursor += run.skip + run.count;
+            if (run.count > 0) {
+                const int32_t left = std::max(cursor - run.count, 0);
                 const int32_t right = std::min(cursor, model.width);
                 if (left < right)
-                    ModelInsert(model, row, left, right, run + 4 + (left - (cursor - count)),
-                                priority);
+                    ModelInsert(model, row, left, right,
+                                run.literals + (left - (cursor - run.count)), priority);
             }
-            run += 4 + count;
+            next = run.next;
         } while (cursor < x1);
     }
 }
@@ -188,7 +185,7 @@ TEST(SpanListsDifferential, FastInsertionsBuildTheListsOfAWalkFromTheHead) {
         // Many sprites at random places and priorities: long rows, buckets.
         {"crowded", 640, 12, 400, 60, false},
         {"crowded narrow", 96, 20, 200, 40, false},
-        // Whole rows first, then sprites column by column: cursors, short ways.
+        // Whole rows first, then sprites column by column: cursors, InsertInOneSpan.
         {"demo order", 640, 40, 60, 52, true},
         {"tiny", 7, 5, 30, 9, false},
     };

@@ -10,6 +10,7 @@
 
 #include "display/memory/memory_display.h"
 #include "render/span_display.h"
+#include "render/span_pool.h"
 
 // A MemoryDisplay whose placeholder row the tests can name.
 struct ProbeDisplay : MemoryDisplay {
