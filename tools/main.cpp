@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         {"make", MakeCommand},
         {"check", CheckCommand},
         {"render", RenderCommand},
+        {"export", ExportCommand},
+        {"import", ImportCommand},
     };
     if (argc >= 2) {
         for (const Command& command : commands) {
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "demo-assets: unknown command \"%s\"\n", argv[1]);
     }
-    std::fprintf(stderr, "%s\n%s\n%s\n", MakeUsage, CheckUsage, RenderUsage);
+    std::fprintf(stderr, "%s\n%s\n%s\n%s\n%s\n", MakeUsage, CheckUsage, RenderUsage, ExportUsage,
+                 ImportUsage);
     return 2;
 }
