@@ -17,17 +17,26 @@ constexpr int64_t InflateSlack = 65536;
 constexpr png_alloc_size_t ChunkLimit = 8 << 20;
 
 // libpng reports through these: the message is kept, then libpng jumps back
-// to the setjmp of the call in progress. Warnings are dropped.
+// to the setjmp of the call in progress. libpng checks the header with
+// warnings that say what is wrong and then fails with "Invalid IHDR data", so
+// that error takes the last warning along; other warnings are dropped.
 struct PngErrors {
     std::string message;
+    std::string warning;
 };
 
 void KeepError(png_structp png, png_const_charp message) {
-    static_cast<PngErrors*>(png_get_error_ptr(png))->message = message;
+    auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+    errors->message = message;
+    if (errors->message == "Invalid IHDR data" && !errors->warning.empty()) {
+        errors->message += " (" + errors->warning + ")";
+    }
     png_longjmp(png, 1);
 }
 
-void DropWarning(png_structp, png_const_charp) {}
+void KeepWarning(png_structp png, png_const_charp message) {
+    static_cast<PngErrors*>(png_get_error_ptr(png))->warning = message;
+}
 
 struct MemorySource {
     const uint8_t* bytes;
@@ -182,7 +191,7 @@ bool EncodeIndexedPng(const uint8_t* pixels, int32_t width, int32_t height,
     out->clear();
     PngErrors errors;
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, KeepError, DropWarning);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, KeepError, KeepWarning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -203,7 +212,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, DecodedPng* out, std::string* 
     }
     PngErrors errors;
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, KeepError, DropWarning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, KeepError, KeepWarning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
