@@ -103,10 +103,11 @@ bool ReadPicture(const std::string& path, DecodedPng* picture, std::string* reas
 
 bool ToPaletteIndices(const DecodedPng& picture, const std::string& path,
                       const uint8_t* palette, int32_t key, std::vector<uint8_t>* indices,
-                      std::string* reason) {
+                      std::string* reason, const std::vector<uint8_t>* used) {
     const ColourIndex colours(palette, key);
     const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-    indices->resize(pixels);
+    indices->assign(pixels, 0);
+    const auto skipped = [used](size_t i) { return used != nullptr && (*used)[i] == 0; };
     if (picture.form == PngForm::Indexed) {
         // Judge each entry of the picture's own palette once.
         const size_t entries = picture.palette.size() / 3;
@@ -117,6 +118,7 @@ bool ToPaletteIndices(const DecodedPng& picture, const std::string& path,
                                 colours);
         }
         for (size_t i = 0; i < pixels; ++i) {
+            if (skipped(i)) continue;
             const uint8_t entry = picture.indices[i];
             const Verdict& verdict = verdicts[entry];
             if (verdict.index == NotInPalette) {
@@ -130,6 +132,7 @@ bool ToPaletteIndices(const DecodedPng& picture, const std::string& path,
         return true;
     }
     for (size_t i = 0; i < pixels; ++i) {
+        if (skipped(i)) continue;
         const uint8_t* rgba = &picture.rgba[4 * i];
         const Verdict verdict = Judge(rgba, rgba[3], -1, palette, key, colours);
         if (verdict.index == NotInPalette) {

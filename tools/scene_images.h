@@ -27,6 +27,8 @@ bool ReadPicture(const std::string& path, DecodedPng* picture, std::string* reas
 
 // indices: width x height palette indices, top row first. key: the index that
 // transparent pixels become, or NoKey. path names the picture in reasons.
+// used, when given, holds one byte per pixel: pixels where it is 0 (a tile
+// sheet's margins, spacing and empty slots) are not judged and become 0.
 bool ToPaletteIndices(const DecodedPng& picture, const std::string& path,
                       const uint8_t* palette, int32_t key, std::vector<uint8_t>* indices,
-                      std::string* reason);
+                      std::string* reason, const std::vector<uint8_t>* used = nullptr);

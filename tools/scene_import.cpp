@@ -198,7 +198,22 @@ bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTile
                                 std::to_string(count * tileBytes) + " bytes; the importer makes "
                                 "at most " + std::to_string(ImportMaxTileBytes));
     }
-    if (!ToPaletteIndices(image, set.image, palette, NoKey, &sheet.indices, reason)) return false;
+    // Only the tiles' own pixels are the artist's; margins, spacing and the
+    // slots after the last tile may hold anything.
+    std::vector<uint8_t> used(static_cast<size_t>(image.width) * image.height, 0);
+    for (int32_t t = 0; t < sheet.count; ++t) {
+        const size_t left = static_cast<size_t>(set.margin) +
+                            static_cast<size_t>(t % sheet.columns) * (set.tileWidth + set.spacing);
+        const size_t top = static_cast<size_t>(set.margin) +
+                           static_cast<size_t>(t / sheet.columns) * (set.tileHeight + set.spacing);
+        for (int32_t y = 0; y < set.tileHeight; ++y) {
+            std::memset(&used[(top + y) * static_cast<size_t>(image.width) + left], 1,
+                        static_cast<size_t>(set.tileWidth));
+        }
+    }
+    if (!ToPaletteIndices(image, set.image, palette, NoKey, &sheet.indices, reason, &used)) {
+        return false;
+    }
 
     std::vector<uint8_t>& tileBin = scene->files[Tiles];
     tileBin.clear();

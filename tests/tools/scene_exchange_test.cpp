@@ -211,9 +211,17 @@ TEST_F(SceneExchangeTest, ExportedPicturesShowTheDataThroughThePalette) {
 }
 
 TEST_F(SceneExchangeTest, PicturesInOtherFormsImportToTheSameFiles) {
-    // An RGB sheet and RGBA sprites, as editors that drop the palette save them;
-    // the animation as an RGBA strip; korea as the BMP of the data set.
-    WriteRgba(scene / "tiles.png", ReadRgba(scene / "tiles.png"), false);
+    // An RGBA sheet whose slots after the last tile are transparent, and RGBA
+    // sprites, as editors that drop the palette save them; the animation as an
+    // RGBA strip; korea as the BMP of the data set.
+    RgbaImage sheet = ReadRgba(scene / "tiles.png");
+    const int32_t count = TileCount();
+    for (int32_t slot = count; slot < (count + 15) / 16 * 16; ++slot) {
+        for (int32_t y = 0; y < TileHeight(); ++y)
+            for (int32_t x = 0; x < TileWidth(); ++x)
+                sheet.At(slot % 16 * TileWidth() + x, slot / 16 * TileHeight() + y)[3] = 0;
+    }
+    WriteRgba(scene / "tiles.png", sheet);
     WriteRgba(scene / "veltor.png", ReadRgba(scene / "veltor.png"));
     WriteRgba(scene / "rimbo.png", ReadRgba(scene / "rimbo.png"));
     ToolRun imported = Import(" --korea " + (data / "korea.bmp"));
@@ -381,6 +389,17 @@ const BadCase BadCases[] = {
          t.EditPicture("tiles.png", [](RgbaImage& image) { image = Cropped(image, 200, 144); image.rgba.resize(200 * 200 * 4, 255); image.height = 200; });
      },
      "{dir}/tiles.tsx: the tile set has 40000 tiles; tile.bin holds at most 32767"},
+    {"rotated cell of tiles that are not square",
+     [](BadSceneTest& t) {
+         t.EditText("tiles.tsx", "tileheight=\"16\" tilecount=\"131\"", "tileheight=\"8\" tilecount=\"262\"");
+         t.EditText("scene.tmx", "tileheight=\"16\"", "tileheight=\"8\"");
+         t.Cells({std::to_string(1 | FlipD)});
+     },
+     "{dir}/scene.tmx: map cell (0, 0) is rotated; only square tiles can be, and these are "
+     "16 \u00d7 8"},
+    {"hexagonal rotation bit",
+     [](BadSceneTest& t) { t.Cells({"1", "1", std::to_string(1 | 0x10000000u)}); },
+     "{dir}/scene.tmx: map cell (2, 0) has the hexagonal rotation bit; the map is orthogonal"},
     {"tile count beyond the sheet",
      [](BadSceneTest& t) {
          t.EditText("tiles.tsx", "tilecount=\"131\"", "tilecount=\"150\"");
