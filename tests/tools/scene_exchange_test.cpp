@@ -104,6 +104,30 @@ TEST_F(SceneExchangeTest, ImportOfTheExportIsTheDataSetByteForByteAndPassesCheck
     EXPECT_EQ(checked.status, 0) << checked.out;
 }
 
+TEST_F(SceneExchangeTest, ExportOfDataTheProgramsRefuseSaysWhyInTheirWordsAndWritesNothing) {
+    // A map cut short, then a cell naming a tile the set lacks.
+    const size_t announced = 4 + 2 * static_cast<size_t>(Get16(map, 0)) * Get16(map, 2);
+    tool_test::WriteBytes(data / "map.bin", std::vector<uint8_t>(map.begin(), map.begin() + 1000));
+    Scratch none;
+    const std::string target = none / "scene";
+    ToolRun exported = RunTool("export " + data.path + " " + target);
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.err, "demo-assets: cannot load \"map.bin\": file ends after 1000 of " +
+                                std::to_string(announced) + " bytes\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    std::vector<uint8_t> badCell = map;
+    badCell[4] = static_cast<uint8_t>(TileCount());
+    badCell[5] = static_cast<uint8_t>(TileCount() >> 8);
+    tool_test::WriteBytes(data / "map.bin", badCell);
+    exported = RunTool("export " + data.path + " " + target);
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(exported.err, "demo-assets: cannot load \"map.bin\": map cell (0, 0) names tile " +
+                                std::to_string(TileCount()) + "; tile.bin has " +
+                                std::to_string(TileCount()) + " tiles\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(SceneExchangeTest, ExportedPicturesShowTheDataThroughThePalette) {
     // The tile sheet: tile t at column t % 16, row t / 16, every pixel opaque.
     const RgbaImage sheet = ReadRgba(scene / "tiles.png");
