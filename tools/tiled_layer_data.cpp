@@ -2,8 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstring>
-
 namespace {
 
 constexpr size_t GidBytes = 4;
@@ -73,8 +71,9 @@ bool Inflate(const std::vector<uint8_t>& packed, bool gzip, size_t expectedBytes
     bytes->resize(produced);
     if (status == Z_STREAM_END) return true;
     if (status == Z_BUF_ERROR && stream.avail_out == 0) return true;  // too much: counted after
-    if (message.empty()) message = status == Z_BUF_ERROR ? "the stream ends early" : "error " +
-                                                                                   std::to_string(status);
+    if (message.empty()) {
+        message = status == Z_BUF_ERROR ? "the stream ends early" : "error " + std::to_string(status);
+    }
     return Fail(reason, std::string(name) + " data is damaged: " + message);
 }
 
@@ -106,8 +105,9 @@ bool DecodeCsvCells(const std::string& text, size_t expected, std::vector<uint32
             return Fail(reason, "CSV value " + std::to_string(cells->size() + 1) + " is \"" +
                                     value.substr(0, 20) + "\", not a tile id");
         }
-        if (cells->size() == expected) return Fail(reason, "the layer holds more cells than the map's " +
-                                                               std::to_string(expected));
+        if (cells->size() == expected) {
+            return Fail(reason, "the layer holds more cells than the map's " + std::to_string(expected));
+        }
         cells->push_back(static_cast<uint32_t>(gid));
         while (i < end && IsSpace(text[i])) ++i;
         if (i < end && text[i] == ',') ++i;
