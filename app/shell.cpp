@@ -5,6 +5,7 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "render/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
 
@@ -32,6 +33,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
+    // First, so that no allocation of the program or the layer can throw.
+    ReportOutOfMemoryAs(programName);
+    const OutOfMemoryTask task("running the scene");
     appInstance = instance;
 
     WNDCLASSA windowClass{};

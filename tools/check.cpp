@@ -107,7 +107,7 @@ int CheckScene() {
     passed &= Report(palette != nullptr, palette != nullptr ? PaletteLine(palette) : "", failure);
     ReleasePalette(palette);
 
-    step = LoadTiles(scene, &failure);
+    step = LoadTiles(scene, CheckScreenWidth, CheckScreenHeight, &failure);
     passed &= Report(step, step ? TileSetLine(*scene.tileSet) : "", failure);
 
     step = LoadMap(scene, CheckScreenWidth, CheckScreenHeight, &failure);

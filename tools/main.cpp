@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/commands.h"
+#include "render/out_of_memory.h"
 #include "tools/default_data.h"
 
 int MakeCommand(int argc, char** argv) {
@@ -21,18 +22,22 @@ int MakeCommand(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    ReportOutOfMemoryAs("demo-assets");
     struct Command {
         const char* name;
         int (*run)(int argc, char** argv);
+        const char* task;  // what an allocation that fails was for
     };
     static const Command commands[] = {
-        {"make", MakeCommand},
-        {"check", CheckCommand},
-        {"render", RenderCommand},
+        {"make", MakeCommand, "making the data set"},
+        {"check", CheckCommand, "checking the data set"},
+        {"render", RenderCommand, "rendering the frame"},
     };
     if (argc >= 2) {
         for (const Command& command : commands) {
-            if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+            if (std::strcmp(argv[1], command.name) != 0) continue;
+            const OutOfMemoryTask task(command.task);
+            return command.run(argc - 2, argv + 2);
         }
         std::fprintf(stderr, "demo-assets: unknown command \"%s\"\n", argv[1]);
     }
