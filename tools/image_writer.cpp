@@ -36,12 +36,14 @@ std::string CannotWrite(const std::string& fileName, const std::string& why) {
     return "cannot write \"" + fileName + "\": " + why;
 }
 
+// The headers and colour table are built in memory, the rows go out one at a
+// time: a frame of 32767 x 32767 needs no second gigabyte to be written.
 bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width, int32_t height,
               const uint8_t* palette, std::string* reason) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3u) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;
-    out.reserve(BmpPixelsOffset + imageBytes);
+    out.reserve(BmpPixelsOffset);
     out.push_back('B');
     out.push_back('M');
     Put32(out, BmpPixelsOffset + imageBytes);
@@ -65,18 +67,19 @@ bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width,
         out.push_back(palette[3 * i]);
         out.push_back(0);
     }
-    for (int32_t y = height - 1; y >= 0; --y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        out.insert(out.end(), row, row + width);
-        out.resize(out.size() + (rowBytes - static_cast<uint32_t>(width)), 0);
-    }
+    std::vector<uint8_t> row(rowBytes, 0);  // the padding stays 0
 
     FILE* file = std::fopen(fileName.c_str(), "wb");
     if (file == nullptr) {
         *reason = CannotWrite(fileName, std::strerror(errno));
         return false;
     }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    for (int32_t y = height - 1; y >= 0 && written; --y) {
+        std::memcpy(row.data(), pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    static_cast<size_t>(width));
+        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
