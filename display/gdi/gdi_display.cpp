@@ -9,9 +9,12 @@
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
     : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {
     const size_t blockBytes = BitmapBlockBytes(width, height);
-    const OutOfMemoryTask task("making the frame bitmap");
-    void* block = ::operator new(blockBytes, std::nothrow);
-    if (block == nullptr) StopOutOfMemory(task.task, static_cast<int64_t>(blockBytes));
+    void* block = nullptr;
+    {
+        const OutOfMemoryTask task("making the frame bitmap");
+        block = ::operator new(blockBytes, std::nothrow);
+        if (block == nullptr) StopOutOfMemory(task.task, static_cast<int64_t>(blockBytes));
+    }
     // Cleared, so the window shows black until the first palette and frame.
     std::memset(block, 0, blockBytes);
     bitmapInfo = new (block) BITMAPINFO{};
