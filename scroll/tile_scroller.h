@@ -25,10 +25,10 @@
 
 struct TileScroller {
     // The most bytes a ring and its tail may take: 256 MiB. The demo's screens
-    // need 325 KB with 16 x 16 tiles and 4 MB with 1024 x 1024 ones, so any
+    // need 318 KB with 16 x 16 tiles and 4 MB with 1024 x 1024 ones, so any
     // data set a person would make fits many times over; tall or wide tiles
-    // that would need more (1 x 2^20 pixels: 1.3 GB at 640 x 480, and as many
-    // seconds of copying to start) are refused before anything is allocated.
+    // that would need more (1 x 2^20 pixels: 1.3 GB at 640 x 480, and a minute
+    // of copying to start) are refused before anything is allocated.
     static constexpr int64_t MaxRingBytes = int64_t{256} << 20;
 
     // The bytes of ring and tail that Create allocates for a screen of

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "tools/commands.h"
 #include "render/out_of_memory.h"
+#include "tools/commands.h"
 #include "tools/default_data.h"
 
 int MakeCommand(int argc, char** argv) {
