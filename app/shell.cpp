@@ -5,6 +5,7 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "render/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
 
@@ -32,6 +33,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
+    // First, so that no allocation of the program or the layer can throw.
+    ReportOutOfMemoryAs(programName);
+    const OutOfMemoryTask task("running the scene");
     appInstance = instance;
 
     WNDCLASSA windowClass{};
@@ -50,7 +54,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
 
     // Zeroed: the result is 0 when no message was fetched at all.
     MSG message{};
-    if (display && input) {
+    if (display) {
         while (running) {
             if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
                 if (!GetMessageA(&message, nullptr, 0, 0)) running = 0;
@@ -68,7 +72,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     }
 
     const bool displayMade = display != nullptr;
-    const bool inputMade = input != nullptr;
     delete display;
     display = nullptr;
     delete input;
@@ -77,10 +80,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     if (!displayMade) {
         std::fprintf(stderr, "%s: cannot open the display: %s\n", programName,
                      displayFailure ? displayFailure : "");
-        return 1;
-    }
-    if (!inputMade) {
-        std::fprintf(stderr, "%s: out of memory for the input device\n", programName);
         return 1;
     }
     if (!loadFailure.empty()) {

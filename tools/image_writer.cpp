@@ -61,12 +61,14 @@ void WritePngBytes(png_structp png, png_bytep bytes, size_t size) {
 
 void FlushNothing(png_structp) {}  // Finish flushes and syncs once at the end
 
+// The headers and colour table are built in memory, the rows go out one at a
+// time: a frame of 32767 x 32767 needs no second gigabyte to be written.
 bool WriteBmp(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t height,
               const uint8_t* palette, std::string* reason) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3u) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;
-    out.reserve(BmpPixelsOffset + imageBytes);
+    out.reserve(BmpPixelsOffset);
     out.push_back('B');
     out.push_back('M');
     Put32(out, BmpPixelsOffset + imageBytes);
@@ -90,13 +92,15 @@ bool WriteBmp(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t he
         out.push_back(palette[3 * i]);
         out.push_back(0);
     }
-    for (int32_t y = height - 1; y >= 0; --y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        out.insert(out.end(), row, row + width);
-        out.resize(out.size() + (rowBytes - static_cast<uint32_t>(width)), 0);
-    }
+    std::vector<uint8_t> row(rowBytes, 0);  // the padding stays 0
 
-    return file.Write(out.data(), out.size(), reason);
+    bool written = file.Write(out.data(), out.size(), reason);
+    for (int32_t y = height - 1; y >= 0 && written; --y) {
+        std::memcpy(row.data(), pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    static_cast<size_t>(width));
+        written = file.Write(row.data(), row.size(), reason);
+    }
+    return written;
 }
 
 bool WritePng(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t height,

@@ -4,14 +4,16 @@
 #include <new>
 
 #include "app/shell.h"
+#include "render/out_of_memory.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
     : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {
     const size_t blockBytes = BitmapBlockBytes(width, height);
-    void* block = ::operator new(blockBytes, std::nothrow);
-    if (block == nullptr) {
-        setupFailure = "out of memory for the " + std::to_string(blockBytes) + "-byte frame bitmap";
-        return;
+    void* block = nullptr;
+    {
+        const OutOfMemoryTask task("making the frame bitmap");
+        block = ::operator new(blockBytes, std::nothrow);
+        if (block == nullptr) StopOutOfMemory(task.task, static_cast<int64_t>(blockBytes));
     }
     // Cleared, so the window shows black until the first palette and frame.
     std::memset(block, 0, blockBytes);
