@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/sdl/settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 
@@ -99,6 +100,7 @@ struct LayerState {
     bool applicationActive = false;
     KeyRecord keys[256];
     std::string lastError;
+    LayerSettings settings;
 
     // Test hooks.
     std::function<void(int64_t)> onPresent;

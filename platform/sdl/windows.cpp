@@ -172,7 +172,9 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
         return nullptr;
     }
     // SDL_RENDER_VSYNC in the environment overrides the flag.
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 rendererFlags =
+        state.settings.verticalSync == VerticalSync::On ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, rendererFlags);
     SDL_Texture* clientTexture = nullptr;
     if (renderer) {
         clientTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,

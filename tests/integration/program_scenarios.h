@@ -3,6 +3,7 @@
 // file links (see program_run.h).
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "tests/integration/program_run.h"
@@ -183,8 +184,7 @@ TEST(ProgramTest, MissingDataFileEndsWithStatusOneAndTheReason) {
     const std::string expected =
         std::string(programName) + ": cannot load \"tile.bin\": no such file in " + directory;
     EXPECT_EQ(result.standardError.rfind(expected, 0), 0u) << result.standardError;
-    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
-        << result.standardError;
+    EXPECT_EQ(LineCount(result.standardError), 1) << result.standardError;
 }
 
 TEST(ProgramTest, NoDisplayEndsWithStatusOneAndSdlsReason) {
@@ -202,6 +202,64 @@ TEST(ProgramTest, TerminationSignalEndsWithStatusZero) {
     const ChildResult result = RunChild(DataSet(), "dummy", 1500);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.standardError, "");
+}
+
+// Help and the version need no display and open no window.
+TEST(ProgramOptionsTest, HelpAndVersionEndWithStatusZeroWithoutADisplay) {
+    const std::string program = programName;
+    const struct {
+        const char* option;
+        std::string pattern;  // the whole of standard output
+    } cases[] = {
+        {"--help", "usage: " + program + " \\[options\\]\n(.|\n)*F12(.|\n)*map\\.bin(.|\n)*"},
+        {"-h", "usage: " + program + " (.|\n)*"},
+        {"--version", program + " [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult result = RunChild(CurrentDirectory(), nullptr, 0, {c.option});
+        EXPECT_EQ(result.status, 0) << c.option;
+        EXPECT_EQ(result.standardError, "") << c.option;
+        EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.pattern)))
+            << c.option << ":\n" << result.standardOutput;
+    }
+}
+
+TEST(ProgramOptionsTest, BadCommandLineIsOneLineAndTheUsageWithStatusTwo) {
+    const std::string program = programName;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--fast"}, program + ": unknown option \"--fast\""},
+        {{"--no-vsync", "extra"}, program + ": unexpected argument \"extra\""},
+        {{"--data"}, program + ": --data needs a directory"},
+        {{"--timedemo", "ten"},
+         program + ": --timedemo takes a number of frames from 1 to 1000000, not \"ten\""},
+    };
+    for (const auto& c : cases) {
+        const ChildResult result = RunChild(DataSet(), "dummy", 0, c.arguments);
+        EXPECT_EQ(result.status, 2) << c.line;
+        EXPECT_EQ(result.standardOutput, "") << c.line;
+        EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), c.line);
+        EXPECT_NE(result.standardError.find("\nusage: " + program), std::string::npos)
+            << result.standardError;
+    }
+}
+
+// Started elsewhere, the program finds its files through --data, relative to
+// where it started; a directory it cannot read is one line and status 1.
+TEST(ProgramOptionsTest, DataOptionNamesTheDirectoryOfTheFiles) {
+    const std::string parent = CurrentDirectory();
+    const std::string relative = DataSet().substr(parent.size() + 1);
+    const ChildResult ran = RunChild(parent, "dummy", 1500, {"--data", relative});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.standardError, "");
+
+    const std::string missing = parent + "/no-such-directory";
+    const ChildResult refused = RunChild(parent, "dummy", 0, {"--data=" + missing});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.standardError, std::string(programName) + ": " + "cannot read the data directory \"" +
+                                         missing + "\": No such file or directory\n");
 }
 
 }  // namespace
