@@ -89,6 +89,7 @@ struct LayerCounts {
     int64_t failedLocks = 0;
     int64_t unlocks = 0;
     int64_t flips = 0;          // successful Flips
+    int64_t pacedPresents = 0;  // presents spaced by the refresh period
     int64_t restores = 0;       // Restores of a lost chain
     int64_t bitmapCopies = 0;   // SetDIBitsToDevice calls that copied rows
     int64_t paletteSelections = 0;    // SelectPalette calls

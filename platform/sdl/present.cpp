@@ -22,7 +22,10 @@ void WaitForDeadline(PresentPacer& pacer) {
 }
 
 void Show(PlatformWindow* window, Pacing pacing) {
-    if (pacing == Pacing::Paced && window->pacer.enabled) WaitForDeadline(window->pacer);
+    if (pacing == Pacing::Paced && window->pacer.enabled) {
+        WaitForDeadline(window->pacer);
+        ++state.counts.pacedPresents;
+    }
     SDL_RenderPresent(window->renderer);
 }
 

@@ -6,6 +6,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/sdl/settings.h"
 #include "tests/integration/program_run.h"
 
 namespace {
@@ -260,6 +261,31 @@ TEST(ProgramOptionsTest, DataOptionNamesTheDirectoryOfTheFiles) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.standardError, std::string(programName) + ": " + "cannot read the data directory \"" +
                                          missing + "\": No such file or directory\n");
+}
+
+// The tests' environment turns pacing off through SDL's own hint; without it
+// the setting decides.
+TEST(ProgramOptionsTest, WithoutVerticalSyncNoPresentIsPaced) {
+    for (const VerticalSync sync : {VerticalSync::On, VerticalSync::Off}) {
+        const bool on = sync == VerticalSync::On;
+        ASSERT_EQ(unsetenv("SDL_RENDER_VSYNC"), 0);
+        int64_t paced = -1;
+        {
+            ProgramRun run;
+            LayerSettings settings;
+            settings.verticalSync = sync;
+            ApplyLayerSettings(settings);
+            PressEscapeAfter(run, 3);
+            EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+            paced = TestCounts().pacedPresents;
+        }
+        ASSERT_EQ(setenv("SDL_RENDER_VSYNC", "0", 1), 0);
+        if (on) {
+            EXPECT_GE(paced, 4) << "every run frame is paced";
+        } else {
+            EXPECT_EQ(paced, 0);
+        }
+    }
 }
 
 }  // namespace
