@@ -304,12 +304,16 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
-    errno = 0;
-    if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        FailWithSdl();
-        return LayerFailure;
+    // In a window (the settings' choice) the screen and the pointer stay the
+    // desktop's; the window takes the mode's size at SetDisplayMode.
+    if (state.settings.fullScreen == FullScreenMode::Screen) {
+        errno = 0;
+        if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            FailWithSdl();
+            return LayerFailure;
+        }
+        SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
     }
-    SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
     target->exclusive = true;
     window = target;
     exclusiveOwner = this;
@@ -343,6 +347,12 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
     target->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
+    if (state.settings.fullScreen == FullScreenMode::Window) {
+        const int32_t scale = ScaleForWindow(modeWidth, modeHeight);
+        SDL_SetWindowBordered(target->sdlWindow, SDL_TRUE);
+        SDL_SetWindowSize(target->sdlWindow, modeWidth * scale, modeHeight * scale);
+        SDL_SetWindowPosition(target->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     // Surfaces of another mode do not survive the switch.
     if (primary) primary->lost = true;
     return DD_OK;

@@ -50,6 +50,9 @@ struct PlatformWindow {
     SDL_Renderer* renderer = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    // A captioned window shows its client area at scale x its size; the SDL
+    // window is that large, and pointer positions are mapped back.
+    int32_t scale = 1;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
@@ -136,6 +139,9 @@ void DestroyWindow(PlatformWindow* window);
 void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
 void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the SDL objects too
+// The scale of a captioned window with this client area, from the settings:
+// their scale, or the largest that fits the screen's work area.
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight);
 
 // messages.cpp
 void PumpEvents();

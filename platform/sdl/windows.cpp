@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/letterbox.h"
 
 namespace layer {
 namespace {
@@ -81,6 +82,14 @@ void SetApplicationActive(bool active) {
 void AskForPaint(PlatformWindow* window) {
     window->needsPaint = true;
     window->paintReported = false;
+}
+
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight) {
+    if (!state.settings.scaleToFit) return state.settings.scale;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
+    return LargestFittingScale(area.w, area.h, clientWidth, clientHeight, 2 * FrameBorder,
+                               CaptionHeight + 2 * FrameBorder, LargestWindowScale);
 }
 
 void DestroyAllWindows() {
@@ -164,9 +173,10 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x - frame.left;
     const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y - frame.top;
     const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
+    const int32_t scale = captioned ? layer::ScaleForWindow(clientWidth, clientHeight) : 1;
     errno = 0;
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow(title ? title : "", clientX, clientY, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", clientX, clientY,
+                                             clientWidth * scale, clientHeight * scale, flags);
     if (sdlWindow == nullptr) {
         layer::FailWithSdl();
         return nullptr;
@@ -193,7 +203,9 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     window->renderer = renderer;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
+    window->scale = scale;
     window->clientTexture = clientTexture;
+    SDL_SetTextureScaleMode(clientTexture, SDL_ScaleModeNearest);
     window->clientPixels.assign(size_t(clientWidth) * size_t(clientHeight), 0xFF000000u);
     SDL_UpdateTexture(clientTexture, nullptr, window->clientPixels.data(), clientWidth * 4);
     layer::InitialisePacer(window.get());

@@ -49,4 +49,15 @@ TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
     ExpectSameFrame(frame5, RenderReference(5, 0, 0, {}));
 }
 
+// --window: the mode in a window of its size times the scale, the desktop's
+// screen left alone.
+TEST(DirectDrawProgramTest, WindowModeShowsTheFrameAtItsScale) {
+    for (const int32_t scale : {1, 2}) {
+        LayerSettings settings;
+        settings.fullScreen = FullScreenMode::Window;
+        settings.scale = scale;
+        ExpectScaledWindowRun(settings, scale);
+    }
+}
+
 }  // namespace

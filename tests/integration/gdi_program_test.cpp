@@ -25,4 +25,20 @@ TEST(GdiProgramTest, OneBitmapCopyPerFrameAfterTheFirstPaintAndThePalette) {
     EXPECT_EQ(TestCounts().liveLogicalPalettes, 0);
 }
 
+// The dummy driver's screen is 1024 x 768: at 2 the window of 968 x 576 with
+// its frame fits, at 3 (1448 wide) it does not, so auto is 2.
+TEST(GdiProgramTest, ScaledWindowShowsEachFramePixelAsABlock) {
+    const struct {
+        int32_t scale;
+        bool toFit;
+        int32_t expected;
+    } cases[] = {{2, false, 2}, {3, false, 3}, {1, true, 2}};
+    for (const auto& c : cases) {
+        LayerSettings settings;
+        settings.scale = c.scale;
+        settings.scaleToFit = c.toFit;
+        ExpectScaledWindowRun(settings, c.expected);
+    }
+}
+
 }  // namespace

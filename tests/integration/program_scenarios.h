@@ -288,4 +288,59 @@ TEST(ProgramOptionsTest, WithoutVerticalSyncNoPresentIsPaced) {
     }
 }
 
+// A window at a whole scale: the client area is scale times the frame, each
+// frame pixel shows as scale x scale screen pixels, and the pointer reaches
+// the frame pixel under it, so the block of animations stays under it.
+void ExpectScaledWindowRun(const LayerSettings& settings, int32_t scale) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    ProgramRun run;
+    ApplyLayerSettings(settings);
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    run.AfterFrame(1, [&] {
+        ASSERT_TRUE(TestClientSize(ProgramRun::Window(), &clientWidth, &clientHeight));
+        // The last screen pixel of the frame pixel the scene puts the pointer on.
+        TestMovePointer(ProgramRun::Window(), PointerX * scale + scale - 1,
+                        PointerY * scale + scale - 1);
+    });
+    ShownFrame frame5;
+    run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });
+    // The picture on the screen while frame 6 is being shown is frame 5's at
+    // the latest: compare it with frame 5, or with frame 6 where it differs.
+    std::vector<uint32_t> screen;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    ShownFrame frame6;
+    run.AfterFrame(6, [&] {
+        frame6 = run.lastRunFrame;
+        screen = TestReadWindowPixels(ProgramRun::Window(), &screenWidth, &screenHeight);
+    });
+    PressEscapeAfter(run, 6);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(clientWidth, ProgramFrameWidth * scale);
+    EXPECT_EQ(clientHeight, ProgramFrameHeight * scale);
+    ExpectSameFrame(frame5, RenderReference(5, PointerX, PointerY, {}));
+
+    ASSERT_EQ(screenWidth, ProgramFrameWidth * scale);
+    ASSERT_EQ(screenHeight, ProgramFrameHeight * scale);
+    const auto colour = [](const ShownFrame& frame, int32_t x, int32_t y) {
+        const uint8_t index = frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)];
+        return 0xFF000000u | uint32_t{frame.palette[3 * index]} << 16 |
+               uint32_t{frame.palette[3 * index + 1]} << 8 | frame.palette[3 * index + 2];
+    };
+    int64_t matching5 = 0;
+    int64_t matching6 = 0;
+    for (int32_t y = 0; y < screenHeight; ++y) {
+        for (int32_t x = 0; x < screenWidth; ++x) {
+            const uint32_t shown = screen[size_t(y) * size_t(screenWidth) + size_t(x)];
+            matching5 += shown == colour(frame5, x / scale, y / scale);
+            matching6 += shown == colour(frame6, x / scale, y / scale);
+        }
+    }
+    const int64_t all = int64_t{screenWidth} * screenHeight;
+    EXPECT_TRUE(matching5 == all || matching6 == all)
+        << "of " << all << " screen pixels, " << matching5 << " show frame 5 and " << matching6
+        << " frame 6";
+}
+
 }  // namespace
