@@ -11,7 +11,7 @@
 #include "app/input_device.h"
 #include "display/memory/memory_display.h"
 #include "tools/commands.h"
-#include "tools/image_writer.h"
+#include "assets/image_writer.h"
 #include "tools/working_directory.h"
 
 namespace {
@@ -178,7 +178,7 @@ int Render(const RenderOptions& options) {
     LeaveDirectory(previous);
     if (rendered) {
         rendered = WriteFrameImage(output, screen->frame, screen->width, screen->height,
-                                   screen->palette, &reason);
+                                   screen->palette, ExistingFile::Replace, &reason);
     }
 
     // The stop step releases whatever the scene holds, however far it got.

@@ -88,6 +88,8 @@ public:
     Surface* Chain() { return root ? root : this; }
     // Converts the visible page and shows it.
     void Show(Pacing pacing, FrameKind kind);
+    void Colours(uint8_t* rgb) const;  // the attached palette's, 768 bytes; black without one
+    void CopyTo(ShownFrame* frame) const;  // the page's indices and the colours
 
     DirectDrawObject* owner;  // root only; null once the object was released
     Surface* root;            // null for the primary surface
@@ -254,26 +256,31 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
     return DD_OK;
 }
 
-void Surface::Show(Pacing pacing, FrameKind kind) {
-    shown = true;
-    uint8_t rgb[768];
+void Surface::Colours(uint8_t* rgb) const {
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY entry = palette ? palette->entries[i] : PALETTEENTRY{0, 0, 0, 0};
         rgb[3 * i] = entry.peRed;
         rgb[3 * i + 1] = entry.peGreen;
         rgb[3 * i + 2] = entry.peBlue;
     }
-    if (state.recordFrames) {
-        ShownFrame& frame = state.lastFrame;
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.resize(size_t(width) * size_t(height));
-        for (int32_t y = 0; y < height; ++y) {
-            std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
-                        frame.pixels.data() + size_t(y) * size_t(width));
-        }
-        std::copy_n(rgb, 768, frame.palette.data());
+}
+
+void Surface::CopyTo(ShownFrame* frame) const {
+    frame->width = width;
+    frame->height = height;
+    frame->pixels.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
+                    frame->pixels.data() + size_t(y) * size_t(width));
     }
+    Colours(frame->palette.data());
+}
+
+void Surface::Show(Pacing pacing, FrameKind kind) {
+    shown = true;
+    uint8_t rgb[768];
+    Colours(rgb);
+    if (state.recordFrames) CopyTo(&state.lastFrame);
     PlatformWindow* window = owner ? owner->Window() : nullptr;
     if (window) PresentFrame(window, memory.data(), pitch, rgb, pacing);
     if (kind == FrameKind::New) FrameShown();
@@ -389,6 +396,14 @@ HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
 }
 
 }  // namespace
+
+bool CopyExclusiveFrame(ShownFrame* frame) {
+    if (!exclusiveOwner || !exclusiveOwner->primary || !exclusiveOwner->primary->shown) {
+        return false;
+    }
+    exclusiveOwner->primary->CopyTo(frame);
+    return true;
+}
 
 void LoseExclusiveSurfaces() {
     if (exclusiveOwner && exclusiveOwner->primary) exclusiveOwner->primary->lost = true;

@@ -100,7 +100,15 @@ struct LayerState {
     std::vector<MSG> queue;
     bool quitPosted = false;
     WPARAM quitCode = 0;
+    // The application is active while one of its windows has the focus and
+    // the user has not paused it (P): a pause is an inactive spell that keeps
+    // the full screen's surfaces.
     bool applicationActive = false;
+    bool focused = false;
+    bool paused = false;
+    // Layer keys pressed since the last pump: F12, and P an odd number of times.
+    bool frameSaveAsked = false;
+    bool pauseAsked = false;
     KeyRecord keys[256];
     std::string lastError;
     LayerSettings settings;
@@ -113,6 +121,9 @@ struct LayerState {
     int64_t waits = 0;
     // Off unless a test turns it on: the copy allocates, and programs never read it.
     bool recordFrames = false;
+    // Where the next SetDIBitsToDevice copies its frame, as recordFrames
+    // would; set only while F12's repaint runs.
+    ShownFrame* capture = nullptr;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -136,7 +147,9 @@ PlatformWindow* LiveWindow(HWND window);  // null when destroyed or unknown
 PlatformWindow* WindowFromSdl(uint32_t windowId);
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
-void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+// Both send WM_ACTIVATEAPP when the application's activity changes.
+void SetApplicationActive(bool focused);
+void TogglePause();
 void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the SDL objects too
 // The scale of a captioned window with this client area, from the settings:
@@ -165,7 +178,12 @@ PlatformWindow* WindowOfContext(HDC context);
 void DestroyAllGdiObjects();
 std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE palette);  // empty unless live
 
+// frame_save.cpp
+void HandleLayerKeys();  // F12 and P pressed since the last pump
+
 // direct_draw.cpp
+// The frame on the exclusive window's screen; false when none is shown.
+bool CopyExclusiveFrame(ShownFrame* frame);
 void LoseExclusiveSurfaces();
 void ShowExclusiveFrameAgain();  // after an exposure, unpaced
 void DestroyAllDirectDrawObjects();

@@ -150,6 +150,7 @@ void PumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    HandleLayerKeys();
 }
 
 void Post(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -69,7 +69,10 @@ void DestroyWindow(PlatformWindow* window) {
     DropMessagesFor(window);
 }
 
-void SetApplicationActive(bool active) {
+namespace {
+
+void UpdateActivity() {
+    const bool active = state.focused && !state.paused;
     if (state.applicationActive == active) return;
     state.applicationActive = active;
     // By index: a window procedure may make windows while it is called.
@@ -77,6 +80,18 @@ void SetApplicationActive(bool active) {
         PlatformWindow* window = state.windows[i].get();
         if (!window->destroyed) Send(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
     }
+}
+
+}  // namespace
+
+void SetApplicationActive(bool focused) {
+    state.focused = focused;
+    UpdateActivity();
+}
+
+void TogglePause() {
+    state.paused = !state.paused;
+    UpdateActivity();
 }
 
 void AskForPaint(PlatformWindow* window) {

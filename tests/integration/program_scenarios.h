@@ -2,10 +2,15 @@
 // The scenarios both programs must pass, run on the program the including test
 // file links (see program_run.h).
 
+#include <png.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstring>
 #include <regex>
 #include <thread>
 
+#include "platform/sdl/lifetime.h"
 #include "platform/sdl/settings.h"
 #include "tests/integration/program_run.h"
 
@@ -341,6 +346,132 @@ void ExpectScaledWindowRun(const LayerSettings& settings, int32_t scale) {
     EXPECT_TRUE(matching5 == all || matching6 == all)
         << "of " << all << " screen pixels, " << matching5 << " show frame 5 and " << matching6
         << " frame 6";
+}
+
+// An indexed PNG as F12 writes it: its palette and indices, read with libpng.
+struct IndexedPng {
+    bool indexed = false;  // 8 bits per pixel, colour type palette
+    ShownFrame frame;
+};
+
+IndexedPng ReadIndexedPng(const std::string& path) {
+    IndexedPng image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return image;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        ADD_FAILURE() << "cannot decode " << path;
+    } else {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        const auto width = static_cast<int32_t>(png_get_image_width(png, info));
+        const auto height = static_cast<int32_t>(png_get_image_height(png, info));
+        image.indexed = png_get_bit_depth(png, info) == 8 &&
+                        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        for (int i = 0; i < count && i < 256; ++i) {
+            image.frame.palette[3 * i] = colours[i].red;
+            image.frame.palette[3 * i + 1] = colours[i].green;
+            image.frame.palette[3 * i + 2] = colours[i].blue;
+        }
+        if (image.indexed) {
+            image.frame.width = width;
+            image.frame.height = height;
+            image.frame.pixels.resize(size_t(width) * size_t(height));
+            for (int32_t y = 0; y < height; ++y) {
+                rows.push_back(image.frame.pixels.data() + size_t(y) * size_t(width));
+            }
+            png_read_image(png, rows.data());
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return image;
+}
+
+void PressAndRelease(int virtualKey) {
+    TestKey(virtualKey, KeyAction::Press);
+    TestKey(virtualKey, KeyAction::Release);
+}
+
+// F12 saves the frame on the screen, indices and palette, under the next free
+// name in the directory the program started in; a file already there stays.
+TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
+    const std::string directory = CurrentDirectory() + "/saved-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    const std::string kept = directory + "/pALISTO-0001.png";
+    { std::ofstream(kept) << "kept"; }
+
+    ProgramRun run;
+    LayerSettings settings;
+    settings.saveDirectory = directory;
+    ApplyLayerSettings(settings);
+    run.AfterFrame(4, [] { PressAndRelease(VK_F12); });
+    // Scene frame 8, after the first save's repaints (counted as frames shown).
+    const int64_t second = 8 + SaveRepaints;
+    run.AfterFrame(second, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, second);
+    NameProgram(programName);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(FileText(kept), "kept");
+    const std::string first = directory + "/pALISTO-0002.png";
+    const std::string then = directory + "/pALISTO-0003.png";
+    EXPECT_EQ(said, std::string(programName) + ": saved the frame as " + first + "\n" +
+                        programName + ": saved the frame as " + then + "\n");
+    const struct {
+        std::string path;
+        int64_t frame;
+    } saves[] = {{first, 4}, {then, 8}};
+    for (const auto& save : saves) {
+        const IndexedPng image = ReadIndexedPng(save.path);
+        EXPECT_TRUE(image.indexed) << save.path;
+        ExpectSameFrame(image.frame, RenderReference(save.frame, 0, 0, {}));
+    }
+    struct stat status{};
+    EXPECT_NE(stat((directory + "/pALISTO-0004.png").c_str(), &status), 0);
+    // Nothing but the three images: no temporary file is left.
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
+}
+
+// P stops the scene where it is and the loop waits; the focus coming and
+// going meanwhile does not resume it; P again goes on from the same frame.
+TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
+    ProgramRun run;
+    run.AfterFrame(3, [] { PressAndRelease(VK_P); });
+    DemoState atPause{};
+    int64_t framesAtPause = -1;
+    bool changedWhilePaused = false;
+    run.EveryWait([&](int64_t wait) {
+        if (wait == 1) {
+            atPause = demoState;
+            framesAtPause = run.runFrames;
+            TestFocus(ProgramRun::Window(), FocusChange::Lost);
+            TestFocus(ProgramRun::Window(), FocusChange::Gained);
+        }
+        changedWhilePaused |= run.runFrames != framesAtPause ||
+                              demoState.sweep != atPause.sweep ||
+                              demoState.animFrame != atPause.animFrame || active != 0;
+        if (wait == 2) PressAndRelease(VK_P);
+    });
+    ShownFrame frame8;
+    run.AfterFrame(8, [&] { frame8 = run.lastRunFrame; });
+    PressEscapeAfter(run, 8);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(framesAtPause, 3);
+    EXPECT_GE(run.waits, 2) << "the focus ended the pause";
+    EXPECT_FALSE(changedWhilePaused);
+    EXPECT_EQ(run.runFrames, 9);
+    ExpectSameFrame(frame8, RenderReference(8, 0, 0, {}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-#include "tools/image_writer.h"
+#include "assets/image_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -36,8 +39,9 @@ std::string CannotWrite(const std::string& fileName, const std::string& why) {
     return "cannot write \"" + fileName + "\": " + why;
 }
 
-bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width, int32_t height,
-              const uint8_t* palette, std::string* reason) {
+// The BMP's bytes, written in one go.
+bool WriteBmp(FILE* file, const uint8_t* pixels, int32_t width, int32_t height,
+              const uint8_t* palette) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3u) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;
@@ -70,70 +74,89 @@ bool WriteBmp(const std::string& fileName, const uint8_t* pixels, int32_t width,
         out.insert(out.end(), row, row + width);
         out.resize(out.size() + (rowBytes - static_cast<uint32_t>(width)), 0);
     }
-
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        *reason = CannotWrite(fileName, std::strerror(written ? errno : writeError));
-        return false;
-    }
-    return true;
+    return std::fwrite(out.data(), 1, out.size(), file) == out.size();
 }
 
-bool WritePng(const std::string& fileName, const uint8_t* pixels, int32_t width, int32_t height,
-              const uint8_t* palette, std::string* reason) {
-    std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
+// An 8-bit indexed PNG: the indices as they are, the palette as its PLTE.
+bool WritePng(FILE* file, const uint8_t* pixels, int32_t width, int32_t height,
+              const uint8_t* palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        *reason = CannotWrite(fileName, "out of memory");
         return false;
+    }
+    png_color colours[BmpColourEntries];
+    for (int32_t i = 0; i < BmpColourEntries; ++i) {
+        colours[i] = png_color{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     }
     // libpng reports its errors by jumping back here; nothing made after this
     // point needs a destructor.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        *reason = CannotWrite(fileName, "the PNG could not be written");
         return false;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours, BmpColourEntries);
     png_write_info(png, info);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x)
-            std::memcpy(&rgbRow[3 * static_cast<size_t>(x)], palette + 3 * row[x], 3);
-        png_write_row(png, rgbRow.data());
+        // libpng takes rows as non-const but only reads them.
+        png_write_row(png, const_cast<uint8_t*>(pixels) + static_cast<size_t>(y) *
+                                                              static_cast<size_t>(width));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        *reason = CannotWrite(fileName, std::strerror(errno));
-        return false;
-    }
     return true;
 }
 
 }  // namespace
 
 bool WriteFrameImage(const std::string& fileName, const uint8_t* pixels, int32_t width,
-                     int32_t height, const uint8_t* palette, std::string* reason) {
-    if (EndsWithPng(fileName)) return WritePng(fileName, pixels, width, height, palette, reason);
-    return WriteBmp(fileName, pixels, width, height, palette, reason);
+                     int32_t height, const uint8_t* palette, ExistingFile existing,
+                     std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    std::string temporary = fileName + ".XXXXXX";
+    const int descriptor = mkstemp(&temporary[0]);
+    if (descriptor < 0) {
+        *reason = CannotWrite(fileName, std::strerror(errno));
+        return false;
+    }
+    // mkstemp makes the file private; an image gets what the umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        *reason = CannotWrite(fileName, std::strerror(errno));
+        close(descriptor);
+        unlink(temporary.c_str());
+        return false;
+    }
+    errno = 0;
+    const bool written = EndsWithPng(fileName) ? WritePng(file, pixels, width, height, palette)
+                                               : WriteBmp(file, pixels, width, height, palette);
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        const int error = !written ? writeError : errno;
+        *reason = CannotWrite(fileName,
+                              error != 0 ? std::strerror(error) : "the image could not be encoded");
+        unlink(temporary.c_str());
+        return false;
+    }
+    // A link fails on a name that exists; a rename replaces it in one step.
+    const bool named = existing == ExistingFile::Replace
+                           ? std::rename(temporary.c_str(), fileName.c_str()) == 0
+                           : link(temporary.c_str(), fileName.c_str()) == 0;
+    const int nameError = errno;
+    if (!named || existing == ExistingFile::Keep) unlink(temporary.c_str());
+    if (!named) {
+        if (alreadyThere) *alreadyThere = nameError == EEXIST;
+        *reason = CannotWrite(fileName, std::strerror(nameError));
+        return false;
+    }
+    return true;
 }
