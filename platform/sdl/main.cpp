@@ -14,6 +14,7 @@
 
 #include "app/devices.h"
 #include "app/shell.h"
+#include "app/timed_run.h"
 #include "platform/sdl/lifetime.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/settings.h"
@@ -69,9 +70,19 @@ int main(int argc, char** argv) {
     if (!EnterDataDirectory(options.dataDirectory)) return 1;
     ApplyLayerSettings(settings);
 
+    if (options.timedFrames > 0 && !StartTimedRun(options.timedFrames)) {
+        std::fprintf(stderr, "%s: out of memory for the times of %lld frames\n", programName,
+                     static_cast<long long>(options.timedFrames));
+        return 1;
+    }
+
     char commandLine[] = "";
     // The shell ignores the show command.
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
     EndProgram();
+    if (options.timedFrames > 0) {
+        const TimedRunFigures figures = FinishTimedRun();
+        if (status == 0) std::printf("%s: %s\n", programName, TimedRunLine(figures).c_str());
+    }
     return status;
 }

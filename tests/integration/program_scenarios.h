@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "app/timed_run.h"
 #include "platform/sdl/lifetime.h"
 #include "platform/sdl/settings.h"
 #include "tests/integration/program_run.h"
@@ -472,6 +473,40 @@ TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
     EXPECT_FALSE(changedWhilePaused);
     EXPECT_EQ(run.runFrames, 9);
     ExpectSameFrame(frame8, RenderReference(8, 0, 0, {}));
+}
+
+// A timed run ends by itself after its frames, each as the benchmarks' user
+// moves the scene: both arrows held towards the lower right (the view is far
+// from the limits in 20 frames), the pointer at the screen's centre.
+TEST(ProgramTimedRunTest, RunsTheScriptedFramesAndEnds) {
+    constexpr int64_t Frames = 20;
+    TimedRunFigures figures;
+    {
+        ProgramRun run;
+        ASSERT_TRUE(StartTimedRun(Frames));
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+        figures = FinishTimedRun();
+        EXPECT_EQ(run.runFrames, Frames);
+        EXPECT_EQ(demoState.state, FrameState::Stop);
+        ExpectSameFrame(run.lastRunFrame,
+                        RenderReference(Frames, ProgramFrameWidth / 2, ProgramFrameHeight / 2,
+                                        {"right@1-20", "down@1-20"}));
+    }
+    EXPECT_FALSE(TimedRunStarted());
+    EXPECT_EQ(figures.frames, Frames);
+    EXPECT_GT(figures.seconds, 0);
+    EXPECT_GT(figures.medianMilliseconds, 0);
+    EXPECT_LE(figures.medianMilliseconds * 1e-3, figures.seconds);
+}
+
+TEST(ProgramTimedRunTest, PrintsOneLineOfFiguresAndEndsWithStatusZero) {
+    const ChildResult result = RunChild(DataSet(), "dummy", 0, {"--timedemo", "30"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.standardError, "");
+    const std::regex line(std::string(programName) +
+                          ": 30 frames in [0-9]+\\.[0-9]{3} s, [0-9]+\\.[0-9] frames per second, "
+                          "median [0-9]+\\.[0-9]{2} ms per frame composing and presenting\n");
+    EXPECT_TRUE(std::regex_match(result.standardOutput, line)) << result.standardOutput;
 }
 
 }  // namespace
