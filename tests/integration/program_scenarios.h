@@ -444,6 +444,26 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
 }
 
+// A save that cannot be written is one line; the scene goes on.
+TEST(ProgramKeysTest, F12WhereNothingCanBeWrittenSaysWhyAndRunsOn) {
+    const std::string directory = CurrentDirectory() + "/no-such-save-directory";
+    ProgramRun run;
+    LayerSettings settings;
+    settings.saveDirectory = directory;
+    ApplyLayerSettings(settings);
+    run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, 5);
+    NameProgram(programName);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, std::string(programName) + ": cannot write \"" + directory +
+                        "/pALISTO-0001.png\": No such file or directory\n");
+    // Ended by ESC, seen in the frame after the fifth one counted.
+    EXPECT_EQ(demoState.state, FrameState::Stop);
+    EXPECT_EQ(run.runFrames, 6);
+}
+
 // P stops the scene where it is and the loop waits; the focus coming and
 // going meanwhile does not resume it; P again goes on from the same frame.
 TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
