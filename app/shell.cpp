@@ -5,6 +5,7 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "app/timed_run.h"
 #include "render/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
@@ -51,6 +52,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     if (RegisterClassA(&windowClass) == 0) PostQuitMessage(0);
 
     CreateDevices();
+    // A timed run's scripted user stands in for the system's input.
+    const bool timed = TimedRunStarted();
+    if (timed && input) {
+        delete input;
+        input = MakeTimedRunInput();
+    }
 
     // Zeroed: the result is 0 when no message was fetched at all.
     MSG message{};
@@ -62,7 +69,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
                 DispatchMessageA(&message);
             }
             if (active) {
-                RunFrame();
+                if (timed) {
+                    RunTimedFrame();
+                } else {
+                    RunFrame();
+                }
             } else if (running) {
                 // Nothing is drawn while inactive: sleep until the system has
                 // something new (the activation, an exposure, a close, the quit).

@@ -11,8 +11,9 @@ extern HINSTANCE appInstance;
 // input device, and runs the message loop: each pass takes at most one waiting
 // message without waiting and dispatches it, then runs one frame while the
 // program is active, or, while it is inactive, waits in WaitMessage for
-// something new, until running is cleared. Deletes the display, then the
-// input device. Returns the wParam of the last message fetched (0 after ESC or
+// something new, until running is cleared. After StartTimedRun
+// (app/timed_run.h) the scripted user is the input and each frame is timed.
+// Deletes the display, then the input device. Returns the wParam of the last message fetched (0 after ESC or
 // a closed window), or 1 after writing one line to standard error when the
 // display could not be opened or the data could not be loaded.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);

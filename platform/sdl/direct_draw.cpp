@@ -88,6 +88,8 @@ public:
     Surface* Chain() { return root ? root : this; }
     // Converts the visible page and shows it.
     void Show(Pacing pacing, FrameKind kind);
+    void Colours(uint8_t* rgb) const;  // the attached palette's, 768 bytes; black without one
+    void CopyTo(ShownFrame* frame) const;  // the page's indices and the colours
 
     DirectDrawObject* owner;  // root only; null once the object was released
     Surface* root;            // null for the primary surface
@@ -254,26 +256,31 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
     return DD_OK;
 }
 
-void Surface::Show(Pacing pacing, FrameKind kind) {
-    shown = true;
-    uint8_t rgb[768];
+void Surface::Colours(uint8_t* rgb) const {
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY entry = palette ? palette->entries[i] : PALETTEENTRY{0, 0, 0, 0};
         rgb[3 * i] = entry.peRed;
         rgb[3 * i + 1] = entry.peGreen;
         rgb[3 * i + 2] = entry.peBlue;
     }
-    if (state.recordFrames) {
-        ShownFrame& frame = state.lastFrame;
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.resize(size_t(width) * size_t(height));
-        for (int32_t y = 0; y < height; ++y) {
-            std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
-                        frame.pixels.data() + size_t(y) * size_t(width));
-        }
-        std::copy_n(rgb, 768, frame.palette.data());
+}
+
+void Surface::CopyTo(ShownFrame* frame) const {
+    frame->width = width;
+    frame->height = height;
+    frame->pixels.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
+                    frame->pixels.data() + size_t(y) * size_t(width));
     }
+    Colours(frame->palette.data());
+}
+
+void Surface::Show(Pacing pacing, FrameKind kind) {
+    shown = true;
+    uint8_t rgb[768];
+    Colours(rgb);
+    if (state.recordFrames) CopyTo(&state.lastFrame);
     PlatformWindow* window = owner ? owner->Window() : nullptr;
     if (window) PresentFrame(window, memory.data(), pitch, rgb, pacing);
     if (kind == FrameKind::New) FrameShown();
@@ -304,12 +311,16 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
-    errno = 0;
-    if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        FailWithSdl();
-        return LayerFailure;
+    // In a window (the settings' choice) the screen and the pointer stay the
+    // desktop's; the window takes the mode's size at SetDisplayMode.
+    if (state.settings.fullScreen == FullScreenMode::Screen) {
+        errno = 0;
+        if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            FailWithSdl();
+            return LayerFailure;
+        }
+        SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
     }
-    SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
     target->exclusive = true;
     window = target;
     exclusiveOwner = this;
@@ -343,6 +354,12 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
     target->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
+    if (state.settings.fullScreen == FullScreenMode::Window) {
+        const int32_t scale = ScaleForWindow(modeWidth, modeHeight);
+        SDL_SetWindowBordered(target->sdlWindow, SDL_TRUE);
+        SDL_SetWindowSize(target->sdlWindow, modeWidth * scale, modeHeight * scale);
+        SDL_SetWindowPosition(target->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     // Surfaces of another mode do not survive the switch.
     if (primary) primary->lost = true;
     return DD_OK;
@@ -379,6 +396,14 @@ HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
 }
 
 }  // namespace
+
+bool CopyExclusiveFrame(ShownFrame* frame) {
+    if (!exclusiveOwner || !exclusiveOwner->primary || !exclusiveOwner->primary->shown) {
+        return false;
+    }
+    exclusiveOwner->primary->CopyTo(frame);
+    return true;
+}
 
 void LoseExclusiveSurfaces() {
     if (exclusiveOwner && exclusiveOwner->primary) exclusiveOwner->primary->lost = true;

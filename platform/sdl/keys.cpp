@@ -16,6 +16,7 @@ constexpr KeySource keySources[] = {
     {SDLK_RIGHT, VK_RIGHT, 1},   {SDLK_UP, VK_UP, 1},          {SDLK_DOWN, VK_DOWN, 1},
     {SDLK_RETURN, VK_RETURN, 1}, {SDLK_KP_ENTER, VK_RETURN, 2}, {SDLK_LCTRL, VK_CONTROL, 1},
     {SDLK_RCTRL, VK_CONTROL, 2}, {SDLK_LALT, VK_MENU, 1},      {SDLK_RALT, VK_MENU, 2},
+    {SDLK_F12, VK_F12, 1},       {SDLK_p, VK_P, 1},
 };
 
 struct ButtonSource {
@@ -42,6 +43,12 @@ void Change(int virtualKey, uint8_t sourceBit, bool down, bool repeat) {
 }  // namespace
 
 void UpdateKeys(const SDL_Event& event) {
+    // The layer's own keys act at the next pump of the message queue, which
+    // may call the window procedure; GetAsyncKeyState's pump must not.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        if (event.key.keysym.sym == SDLK_F12) state.frameSaveAsked = true;
+        if (event.key.keysym.sym == SDLK_p) state.pauseAsked = !state.pauseAsked;
+    }
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         for (const KeySource& source : keySources) {
             if (source.key != event.key.keysym.sym) continue;

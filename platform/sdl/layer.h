@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/sdl/settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 
@@ -49,6 +50,9 @@ struct PlatformWindow {
     SDL_Renderer* renderer = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    // A captioned window shows its client area at scale x its size; the SDL
+    // window is that large, and pointer positions are mapped back.
+    int32_t scale = 1;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
@@ -96,9 +100,18 @@ struct LayerState {
     std::vector<MSG> queue;
     bool quitPosted = false;
     WPARAM quitCode = 0;
+    // The application is active while one of its windows has the focus and
+    // the user has not paused it (P): a pause is an inactive spell that keeps
+    // the full screen's surfaces.
     bool applicationActive = false;
+    bool focused = false;
+    bool paused = false;
+    // Layer keys pressed since the last pump: F12, and P an odd number of times.
+    bool frameSaveAsked = false;
+    bool pauseAsked = false;
     KeyRecord keys[256];
     std::string lastError;
+    LayerSettings settings;
 
     // Test hooks.
     std::function<void(int64_t)> onPresent;
@@ -108,6 +121,9 @@ struct LayerState {
     int64_t waits = 0;
     // Off unless a test turns it on: the copy allocates, and programs never read it.
     bool recordFrames = false;
+    // Where the next SetDIBitsToDevice copies its frame, as recordFrames
+    // would; set only while F12's repaint runs.
+    ShownFrame* capture = nullptr;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -131,9 +147,14 @@ PlatformWindow* LiveWindow(HWND window);  // null when destroyed or unknown
 PlatformWindow* WindowFromSdl(uint32_t windowId);
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
-void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+// Both send WM_ACTIVATEAPP when the application's activity changes.
+void SetApplicationActive(bool focused);
+void TogglePause();
 void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the SDL objects too
+// The scale of a captioned window with this client area, from the settings:
+// their scale, or the largest that fits the screen's work area.
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight);
 
 // messages.cpp
 void PumpEvents();
@@ -157,7 +178,12 @@ PlatformWindow* WindowOfContext(HDC context);
 void DestroyAllGdiObjects();
 std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE palette);  // empty unless live
 
+// frame_save.cpp
+void HandleLayerKeys();  // F12 and P pressed since the last pump
+
 // direct_draw.cpp
+// The frame on the exclusive window's screen; false when none is shown.
+bool CopyExclusiveFrame(ShownFrame* frame);
 void LoseExclusiveSurfaces();
 void ShowExclusiveFrameAgain();  // after an exposure, unpaced
 void DestroyAllDirectDrawObjects();

@@ -19,6 +19,10 @@ void PostPointer(PlatformWindow* window, int32_t x, int32_t y) {
         const FrameRectangle shown =
             FitFrame(windowWidth, windowHeight, window->frameWidth, window->frameHeight);
         OutputToFrame(shown, window->frameWidth, window->frameHeight, x, y, &x, &y);
+    } else if (window->scale > 1) {
+        const FrameRectangle shown{0, 0, window->clientWidth * window->scale,
+                                   window->clientHeight * window->scale};
+        OutputToFrame(shown, window->clientWidth, window->clientHeight, x, y, &x, &y);
     }
     const LPARAM position = PackPosition(x, y);
     // Only the latest position matters: a waiting move takes it in place.
@@ -146,6 +150,7 @@ void PumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+    HandleLayerKeys();
 }
 
 void Post(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {

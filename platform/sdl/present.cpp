@@ -1,5 +1,6 @@
-// Putting pictures on the screen: the client picture 1:1 at the top-left, or a
-// full-screen frame scaled with its aspect kept; both paced to the refresh.
+// Putting pictures on the screen: the client picture at the top-left at its
+// window's whole scale, or a full-screen frame scaled with its aspect kept;
+// both paced to the refresh.
 
 #include "platform/sdl/layer.h"
 #include "platform/sdl/letterbox.h"
@@ -22,7 +23,10 @@ void WaitForDeadline(PresentPacer& pacer) {
 }
 
 void Show(PlatformWindow* window, Pacing pacing) {
-    if (pacing == Pacing::Paced && window->pacer.enabled) WaitForDeadline(window->pacer);
+    if (pacing == Pacing::Paced && window->pacer.enabled) {
+        WaitForDeadline(window->pacer);
+        ++state.counts.pacedPresents;
+    }
     SDL_RenderPresent(window->renderer);
 }
 
@@ -36,7 +40,8 @@ void PresentClient(PlatformWindow* window, Pacing pacing) {
     if (!CanShow(window) || window->exclusive) return;
     SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
     SDL_RenderClear(window->renderer);
-    const SDL_Rect client{0, 0, window->clientWidth, window->clientHeight};
+    const SDL_Rect client{0, 0, window->clientWidth * window->scale,
+                          window->clientHeight * window->scale};
     SDL_RenderCopy(window->renderer, window->clientTexture, nullptr, &client);
     Show(window, pacing);
 }

@@ -149,7 +149,8 @@ void FailWithSdl() {
 
 void InitialisePacer(PlatformWindow* window) {
     window->pacer = PresentPacer{};
-    window->pacer.enabled = SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
+    window->pacer.enabled = state.settings.verticalSync == VerticalSync::On &&
+                            SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
     int refresh = 0;
     SDL_DisplayMode mode;
     const int displayIndex = SDL_GetWindowDisplayIndex(window->sdlWindow);
@@ -177,6 +178,8 @@ int GetSystemMetrics(int index) {
     }
     return index == SM_CXSCREEN ? mode.w : mode.h;
 }
+
+void ApplyLayerSettings(const LayerSettings& settings) { state.settings = settings; }
 
 void NameProgram(const char* name) { layer::givenName = name; }
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include "platform/sdl/layer.h"
+#include "platform/sdl/letterbox.h"
 
 namespace layer {
 namespace {
@@ -68,7 +69,10 @@ void DestroyWindow(PlatformWindow* window) {
     DropMessagesFor(window);
 }
 
-void SetApplicationActive(bool active) {
+namespace {
+
+void UpdateActivity() {
+    const bool active = state.focused && !state.paused;
     if (state.applicationActive == active) return;
     state.applicationActive = active;
     // By index: a window procedure may make windows while it is called.
@@ -78,9 +82,29 @@ void SetApplicationActive(bool active) {
     }
 }
 
+}  // namespace
+
+void SetApplicationActive(bool focused) {
+    state.focused = focused;
+    UpdateActivity();
+}
+
+void TogglePause() {
+    state.paused = !state.paused;
+    UpdateActivity();
+}
+
 void AskForPaint(PlatformWindow* window) {
     window->needsPaint = true;
     window->paintReported = false;
+}
+
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight) {
+    if (!state.settings.scaleToFit) return state.settings.scale;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
+    return LargestFittingScale(area.w, area.h, clientWidth, clientHeight, 2 * FrameBorder,
+                               CaptionHeight + 2 * FrameBorder, LargestWindowScale);
 }
 
 void DestroyAllWindows() {
@@ -164,15 +188,18 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x - frame.left;
     const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y - frame.top;
     const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
+    const int32_t scale = captioned ? layer::ScaleForWindow(clientWidth, clientHeight) : 1;
     errno = 0;
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow(title ? title : "", clientX, clientY, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", clientX, clientY,
+                                             clientWidth * scale, clientHeight * scale, flags);
     if (sdlWindow == nullptr) {
         layer::FailWithSdl();
         return nullptr;
     }
     // SDL_RENDER_VSYNC in the environment overrides the flag.
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    const Uint32 rendererFlags =
+        state.settings.verticalSync == VerticalSync::On ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, rendererFlags);
     SDL_Texture* clientTexture = nullptr;
     if (renderer) {
         clientTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -191,7 +218,9 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     window->renderer = renderer;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
+    window->scale = scale;
     window->clientTexture = clientTexture;
+    SDL_SetTextureScaleMode(clientTexture, SDL_ScaleModeNearest);
     window->clientPixels.assign(size_t(clientWidth) * size_t(clientHeight), 0xFF000000u);
     SDL_UpdateTexture(clientTexture, nullptr, window->clientPixels.data(), clientWidth * 4);
     layer::InitialisePacer(window.get());

@@ -1,13 +1,9 @@
-#include "tools/image_writer.h"
+#include "assets/image_writer.h"
 
-#include <png.h>
-
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "assets/png_image.h"
 
 namespace {
 
@@ -37,29 +33,6 @@ bool EndsWith(const std::string& name, const char* ending) {
 std::string CannotWrite(const std::string& fileName, const std::string& why) {
     return "cannot write \"" + fileName + "\": " + why;
 }
-
-// What libpng writes goes through the atomic file, and its errors and warnings
-// land here instead of on standard error, so the caller's one line carries them.
-struct PngSink {
-    AtomicFile* file;
-    std::string writeFailure;  // ours, with the cause, when a write failed
-    std::string error;         // libpng's own
-};
-
-[[noreturn]] void KeepPngError(png_structp png, png_const_charp message) {
-    static_cast<PngSink*>(png_get_error_ptr(png))->error = message;
-    png_longjmp(png, 1);
-}
-
-// A warning does not stop the write, and the tool's line is for failures.
-void DropPngWarning(png_structp, png_const_charp) {}
-
-void WritePngBytes(png_structp png, png_bytep bytes, size_t size) {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (!sink->file->Write(bytes, size, &sink->writeFailure)) png_error(png, "write error");
-}
-
-void FlushNothing(png_structp) {}  // Finish flushes and syncs once at the end
 
 // The headers and colour table are built in memory, the rows go out one at a
 // time: a frame of 32767 x 32767 needs no second gigabyte to be written.
@@ -105,39 +78,13 @@ bool WriteBmp(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t he
 
 bool WritePng(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t height,
               const uint8_t* palette, std::string* reason) {
-    std::vector<uint8_t> rgbRow(static_cast<size_t>(width) * 3);
-    PngSink sink{&file, std::string(), std::string()};
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, KeepPngError, DropPngWarning);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (png == nullptr || info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        *reason = CannotWrite(file.Target(), "out of memory");
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!EncodeIndexedPng(pixels, width, height, palette, NoTransparentIndex, &bytes, &why)) {
+        *reason = CannotWrite(file.Target(), why);
         return false;
     }
-    // libpng reports its errors by jumping back here; nothing made after this
-    // point needs a destructor.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        *reason = !sink.writeFailure.empty()
-                      ? sink.writeFailure
-                      : CannotWrite(file.Target(), "libpng: " + sink.error);
-        return false;
-    }
-    png_set_write_fn(png, &sink, WritePngBytes, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x)
-            std::memcpy(&rgbRow[3 * static_cast<size_t>(x)], palette + 3 * row[x], 3);
-        png_write_row(png, rgbRow.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return file.Write(bytes.data(), bytes.size(), reason);
 }
 
 }  // namespace
@@ -149,9 +96,31 @@ ImageFormat ImageFormatForName(const std::string& fileName) {
 }
 
 bool WriteFrameImage(AtomicFile& file, ImageFormat format, const uint8_t* pixels, int32_t width,
-                     int32_t height, const uint8_t* palette, std::string* reason) {
+                     int32_t height, const uint8_t* palette, ExistingFile existing,
+                     std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    if (format == ImageFormat::None) {
+        *reason = CannotWrite(file.Target(), "the name ends in neither .png nor .bmp");
+        file.Discard();
+        return false;
+    }
     const bool written = format == ImageFormat::Png
                              ? WritePng(file, pixels, width, height, palette, reason)
                              : WriteBmp(file, pixels, width, height, palette, reason);
-    return written && file.Commit(reason);
+    if (!written) {
+        file.Discard();
+        return false;
+    }
+    return existing == ExistingFile::Replace ? file.Commit(reason)
+                                             : file.CommitIfAbsent(reason, alreadyThere);
+}
+
+bool WriteFrameImage(const std::string& fileName, const uint8_t* pixels, int32_t width,
+                     int32_t height, const uint8_t* palette, ExistingFile existing,
+                     std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    AtomicFile file;
+    if (!file.Open(fileName, reason)) return false;
+    return WriteFrameImage(file, ImageFormatForName(fileName), pixels, width, height, palette,
+                           existing, reason, alreadyThere);
 }
