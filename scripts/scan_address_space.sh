@@ -7,7 +7,7 @@
 #
 # BUILD_DIR holds demo-gdi, demo-ddraw and demo-assets built without the
 # sanitizers (AddressSanitizer needs terabytes of address space, so no limit
-# can be set under it); by default build/plain, configured and built here.
+# can be set under it); by default build/, the run preset's, built here.
 # The programs run headless (SDL's dummy driver) and are asked to end with
 # SIGTERM after half a second, which SDL turns into a close request. Accepted:
 # exit status 0 or 1, and death by that SIGTERM when it came before SDL
@@ -19,10 +19,11 @@
 # Prints one line per command with what each limit gave.
 set -u
 cd "$(dirname "$0")/.."
-build=${1:-build/plain}
+build=${1:-build}
 if [ $# -eq 0 ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-  cmake --build "$build" -j2 --target demo-gdi demo-ddraw demo-assets >/dev/null || exit 1
+  . scripts/parallel.sh
+  cmake --preset run >/dev/null || exit 1
+  cmake --build --preset run --target demo-gdi demo-ddraw demo-assets >/dev/null || exit 1
 fi
 for program in demo-gdi demo-ddraw demo-assets; do
   if [ ! -x "$build/$program" ]; then
