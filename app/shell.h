@@ -15,10 +15,11 @@ extern HINSTANCE appInstance;
 // input device. Returns the wParam of the last message fetched (0 after ESC or
 // a closed window), or 1 after writing one line to standard error when the
 // display could not be opened or the data could not be loaded.
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+                   int showCommand);
 
 // The window procedure of "tERMOlUNDA": WM_DESTROY queues the quit message,
 // WM_PAINT repaints the display (if there is one yet), WM_ACTIVATEAPP sets
 // active, WM_MOUSEMOVE stores the pointer position and answers 1; everything
 // else goes to DefWindowProcA.
-LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,9 +15,9 @@ GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const ch
     }
     // Cleared, so the window shows black until the first palette and frame.
     std::memset(block, 0, blockBytes);
-    bitmapInfo = new (block) BITMAPINFO{};
+    bitmapInfo = new (block) BITMAPINFO256{};
     colorTable = bitmapInfo->bmiColors;
-    pixels = static_cast<uint8_t*>(block) + sizeof(BITMAPINFO);
+    pixels = static_cast<uint8_t*>(block) + sizeof(BITMAPINFO256);
     BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = width;
@@ -46,7 +46,7 @@ GdiDisplay::~GdiDisplay() {
 }
 
 void GdiDisplay::SetPalette(const uint8_t* rgb) {
-    LOGPALETTE record{};
+    LOGPALETTE256 record{};
     record.palVersion = 0x300;
     record.palNumEntries = 256;
     for (int i = 0; i < 256; ++i) {
