@@ -356,13 +356,13 @@ constexpr UINT DIB_RGB_COLORS = 0;
 // Copies a w x h rectangle of an 8-bit uncompressed top-down bitmap (biHeight
 // negative, rows padded to 4 bytes) into the client area at (xDest, yDest),
 // 1:1, colours from the bitmap's colour table; returns how many rows it copied
-// (0 for any other kind of bitmap). For a top-down bitmap of H rows the layer
-// counts ySrc and startScan as heights above the bitmap's bottom edge, both
-// naming a top edge: the source rectangle's top row is row H - ySrc from the
-// top, and bits holds `lines` rows starting at row H - startScan from the top.
-// So ySrc = startScan = lines = H copies the whole bitmap from bits, top row at
-// yDest. Rows outside the bitmap or the band, and pixels outside the client
-// area, are skipped.
+// (0 for any other kind of bitmap). As for a bottom-up bitmap, ySrc and
+// startScan are heights above the bitmap's bottom edge, both naming a lower
+// edge: for a top-down bitmap of H rows the source rectangle's top row is row
+// H - ySrc - h from the top, and bits holds `lines` rows starting at row
+// H - startScan - lines from the top. So ySrc = startScan = 0, lines = H copies
+// the whole bitmap from bits, top row at yDest. Rows outside the bitmap or the
+// band, and pixels outside the client area, are skipped.
 int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse);

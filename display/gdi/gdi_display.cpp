@@ -72,12 +72,11 @@ void GdiDisplay::Paint() {
     HPALETTE previous = nullptr;
     if (palette) previous = SelectPalette(context, palette, FALSE);
     RealizePalette(context);
-    // For a top-down bitmap the layer reads source y and first scan line as
-    // heights above the bottom edge: height names the top, so the whole frame
-    // shows from its top row (platform/win32.h).
-    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0,
-                      height, static_cast<UINT>(height), static_cast<UINT>(height), pixels,
-                      bitmapInfo, DIB_RGB_COLORS);
+    // Source y and first scan line are heights above the bottom edge naming
+    // lower edges, top-down bitmap or not: 0 and 0 with every row show the
+    // whole frame from its top row (platform/win32.h).
+    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
+                      0, static_cast<UINT>(height), pixels, bitmapInfo, DIB_RGB_COLORS);
     if (palette) SelectPalette(context, previous, FALSE);
     EndPaint(window, &paint);
 }
