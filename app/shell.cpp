@@ -49,12 +49,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
 
     CreateDevices();
 
-    // Zeroed: the result is 0 when no message was fetched at all.
     MSG message{};
+    // The quit message's code, or 0 when the loop ends on ESC: the last message
+    // fetched before that may be any (on Windows, the key's own WM_KEYUP,
+    // whose wParam is the key).
+    int exitCode = 0;
     if (display && input) {
         while (running) {
             if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-                if (!GetMessageA(&message, nullptr, 0, 0)) running = 0;
+                if (!GetMessageA(&message, nullptr, 0, 0)) {
+                    running = 0;
+                    exitCode = static_cast<int>(message.wParam);
+                }
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
@@ -88,5 +94,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
         std::fprintf(stderr, "%s: %s\n", programName, loadFailure.c_str());
         return 1;
     }
-    return static_cast<int>(message.wParam);
+    return exitCode;
 }

@@ -12,9 +12,10 @@ extern HINSTANCE appInstance;
 // message without waiting and dispatches it, then runs one frame while the
 // program is active, or, while it is inactive, waits in WaitMessage for
 // something new, until running is cleared. Deletes the display, then the
-// input device. Returns the wParam of the last message fetched (0 after ESC or
-// a closed window), or 1 after writing one line to standard error when the
-// display could not be opened or the data could not be loaded.
+// input device. Returns the quit message's wParam when the loop ended on it (0
+// after a closed window) and 0 when it ended after ESC, or 1 after writing one
+// line to standard error when the display could not be opened or the data
+// could not be loaded.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
                    int showCommand);
 
