@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -329,7 +330,8 @@ TEST_P(WineProgramTest, WindowShowsTheSceneAndTheBlockFollowsThePointer) {
                     const Rect cell = CellArea(pointer.x, pointer.y, column, row);
                     if (CountKept(open, cell) < FrameWidth * FrameHeight / 3) continue;
                     ++judged;
-                    std::vector<int32_t> frames = FramesInCell(scene, shown, open, cell, StartView());
+                    std::vector<int32_t> frames =
+                        FramesInCell(scene, shown, open, cell, StartView());
                     const std::string where = "with the pointer at (" + std::to_string(pointer.x) +
                                               ", " + std::to_string(pointer.y) + "), cell (" +
                                               std::to_string(column) + ", " + std::to_string(row) +
@@ -365,7 +367,11 @@ TEST_P(WineProgramTest, ArrowTapScrollsExactlyOneStepOfThreePixels) {
     for (const Key& key : Arrows) {
         SCOPED_TRACE(key.name);
         const ViewPosition before = view;
-        ASSERT_TRUE(Xdotool(server, {"key", "--delay", "0", key.name}));
+        // Pressed and released at once: under Wine frames are not paced to
+        // the refresh, and a key held for even a few milliseconds spans
+        // frames. A tap between two frames is seen by the next one alone.
+        ASSERT_TRUE(Xdotool(server, {"keydown", "--delay", "0", key.name, "keyup", "--delay", "0",
+                                     key.name}));
         ASSERT_TRUE(SettledView(window, mask, before, view, reason)) << reason;
         EXPECT_EQ(view.x - before.x, 3 * key.dx) << "one tap, one step of 3 pixels";
         EXPECT_EQ(view.y - before.y, 3 * key.dy) << "one tap, one step of 3 pixels";
