@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -131,7 +132,12 @@ protected:
     void SetUp() override {
         if (!suite.failure.empty()) FAIL() << suite.failure;
         const std::string missing = MissingXTool();
-        if (!missing.empty()) FAIL() << missing << " is not installed (scripts/setup.sh test)";
+        if (!missing.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true")
+                FAIL() << missing << " is not installed; under CI the Windows tests must run";
+            GTEST_SKIP() << missing << " is not installed (scripts/setup.sh test installs it)";
+        }
         caseDirectory = NewCaseDirectory(suite);
         std::string reason;
         ASSERT_TRUE(StartXServer(server, Param().screenWidth, Param().screenHeight,
