@@ -14,8 +14,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# The build runs the tool it made (the default data set) through Wine.
-find_program(DEMO_WINE NAMES wine64 wine)
-if(DEMO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DEMO_WINE})
-endif()
