@@ -10,7 +10,7 @@
 
 HINSTANCE appInstance = nullptr;
 
-LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -32,7 +32,8 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+                   int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
     // First, so that no allocation of the program or the layer can throw.
     ReportOutOfMemoryAs(programName);
@@ -59,12 +60,18 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
         input = MakeTimedRunInput();
     }
 
-    // Zeroed: the result is 0 when no message was fetched at all.
     MSG message{};
+    // The quit message's code, or 0 when the loop ends on ESC: the last message
+    // fetched before that may be any (on Windows, the key's own WM_KEYUP,
+    // whose wParam is the key).
+    int exitCode = 0;
     if (display) {
         while (running) {
             if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-                if (!GetMessageA(&message, nullptr, 0, 0)) running = 0;
+                if (!GetMessageA(&message, nullptr, 0, 0)) {
+                    running = 0;
+                    exitCode = static_cast<int>(message.wParam);
+                }
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
@@ -97,5 +104,5 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
         std::fprintf(stderr, "%s: %s\n", programName, loadFailure.c_str());
         return 1;
     }
-    return static_cast<int>(message.wParam);
+    return exitCode;
 }

@@ -1,20 +1,24 @@
 #!/bin/sh
 # Installs the Debian packages that are missing, then returns.
-#   scripts/setup.sh run|test|bench
+#   scripts/setup.sh run|test|bench|windows
 # As root it uses apt-get, otherwise sudo when it is there; without either it
 # stops with one line naming what to install.
 set -eu
 
 run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev"
 test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
-xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil"
+xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil \
+g++-mingw-w64-x86-64 wine64 wine"
 bench_packages="$run_packages libbenchmark-dev gnuplot-nox"
+# The Windows builds, 64-bit and 32-bit (scripts/windows.sh); the tests add Wine.
+windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
   test) wanted=$test_packages ;;
   bench) wanted=$bench_packages ;;
-  *) echo "usage: scripts/setup.sh run|test|bench" >&2; exit 2 ;;
+  windows) wanted=$windows_packages ;;
+  *) echo "usage: scripts/setup.sh run|test|bench|windows" >&2; exit 2 ;;
 esac
 
 updated=no

@@ -40,13 +40,13 @@ public:
 
     static int32_t AlignToFour(int32_t size) { return (size + 3) & ~3; }
     static size_t BitmapBlockBytes(int32_t width, int32_t height) {
-        return sizeof(BITMAPINFO) + size_t(width) * size_t(height);
+        return sizeof(BITMAPINFO256) + size_t(width) * size_t(height);
     }
 
     uint8_t* pixels = nullptr;
     HWND window = nullptr;
     HPALETTE palette = nullptr;
-    BITMAPINFO* bitmapInfo = nullptr;  // the start of the block, which it owns
+    BITMAPINFO256* bitmapInfo = nullptr;  // the start of the block, which it owns
     RGBQUAD* colorTable = nullptr;
     std::string setupFailure;  // empty when the display can show frames
 };

@@ -164,9 +164,9 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     }
     const int64_t bitmapRows = -int64_t{header.biHeight};
     const int64_t rowStride = (int64_t{header.biWidth} + 3) & ~int64_t{3};
-    // Heights above the bottom edge, each naming a top edge (platform/win32.h).
-    const int64_t rectangleTop = bitmapRows - ySrc;
-    const int64_t bandTop = bitmapRows - int64_t{startScan};
+    // Heights above the bottom edge, each naming a lower edge (platform/win32.h).
+    const int64_t rectangleTop = bitmapRows - ySrc - int64_t{h};
+    const int64_t bandTop = bitmapRows - int64_t{startScan} - int64_t{lines};
     const int64_t bandRows = lines;
     const uint8_t* firstRow = static_cast<const uint8_t*>(bits);
 
