@@ -35,6 +35,10 @@ public:
     const FrameRectangle& Shown() const { return shown; }
     const std::vector<int32_t>& Columns() const { return columns; }  // shown.w entries
     const std::vector<int32_t>& Rows() const { return rows; }        // shown.h entries
+    // Per frame column, how many columns of the rectangle sample it: the
+    // columns in order, so the runs add up to shown.w.
+    const std::vector<int32_t>& Runs() const { return runs; }
+    int32_t LongestRun() const { return longestRun; }
 
 private:
     FrameRectangle shown{0, 0, 0, 0};
@@ -42,6 +46,8 @@ private:
     int32_t frameHeight = 0;
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
+    std::vector<int32_t> runs;
+    int32_t longestRun = 0;
 };
 
 // Writes map.Shown() of target from frame (of the size the map was fitted

@@ -87,6 +87,11 @@ struct PlatformWindow {
     SDL_Texture* frameTexture = nullptr;
 
     PresentPacer pacer;
+    // Presents and the performance counter at the first and the last, for
+    // DEMO_PRESENT_REPORT's rate.
+    int64_t presents = 0;
+    uint64_t firstPresent = 0;
+    uint64_t lastPresent = 0;
 };
 
 namespace layer {

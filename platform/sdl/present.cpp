@@ -31,8 +31,11 @@ void WaitForDeadline(PresentPacer& pacer) {
     pacer.deadline = (behind ? now : pacer.deadline) + pacer.period;
 }
 
+// Waits for the present's time and counts it.
 void Pace(PlatformWindow* window, Pacing pacing) {
     if (pacing == Pacing::Paced && window->pacer.enabled) WaitForDeadline(window->pacer);
+    window->lastPresent = SDL_GetPerformanceCounter();
+    if (window->presents++ == 0) window->firstPresent = window->lastPresent;
 }
 
 bool CanShow(const PlatformWindow* window) {
@@ -242,6 +245,14 @@ bool StartPresenting(PlatformWindow* window) {
 }
 
 void StopPresenting(PlatformWindow* window) {
+    if (window->presents > 1 && PathReportWanted()) {
+        const double seconds = double(window->lastPresent - window->firstPresent) /
+                               double(SDL_GetPerformanceFrequency());
+        std::fprintf(stderr, "%s: the window presented %lld pictures, %.1f a second\n",
+                     ProgramName(), static_cast<long long>(window->presents),
+                     seconds > 0 ? double(window->presents - 1) / seconds : 0.0);
+    }
+    window->presents = 0;
     StopFrames(window);
     if (window->clientTexture) SDL_DestroyTexture(window->clientTexture);
     if (window->renderer) SDL_DestroyRenderer(window->renderer);

@@ -13,7 +13,8 @@
 // software rasteriser (Mesa's llvmpipe, softpipe, swrast), or when there is
 // no renderer at all. DEMO_PRESENT=surface or texture forces one.
 // DEMO_PRESENT_REPORT=1 makes the layer say on standard error which way each
-// window took and why.
+// window took and why, and when the window goes, how many pictures it
+// presented and how many a second.
 
 #include <SDL.h>
 

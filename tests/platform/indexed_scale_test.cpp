@@ -26,6 +26,10 @@ TEST(IndexedScaleTest, EachPixelShowsTheFramePixelUnderItsCentre) {
         // frame column 1, those of rows 1 and 2 in frame row 1.
         {"4:3 of 3:2, a spare column each side", 7, 3, {".abbc..#", ".deef..#", ".deef..#"}},
         {"bars above and below", 3, 4, {"...#", "abc#", "def#", "...#"}},
+        // Runs of 3 and 4 columns, 3 rows each.
+        {"3.33 times the size", 10, 8,
+         {"..........#", "aaabbbbccc#", "aaabbbbccc#", "aaabbbbccc#", "dddeeeefff#",
+          "dddeeeefff#", "dddeeeefff#", "..........#"}},
     };
     const uint8_t frameIndices[] = {'a', 'b', 'c', 'd', 'e', 'f'};
     const IndexedFrame frame{frameIndices, 3, 3, 2};
@@ -52,21 +56,25 @@ TEST(IndexedScaleTest, EachPixelShowsTheFramePixelUnderItsCentre) {
     }
 }
 
-// A map made for one rectangle is made again for another: a frame shown
-// first small and then large is not drawn with the small one's columns.
+// A map made for one rectangle is made again for another, and a frame pixel
+// shown ten pixels wide is written out in full, never past its row.
 TEST(IndexedScaleTest, MapFollowsTheRectangleItIsFittedTo) {
     const uint8_t frameIndices[] = {'a', 'b'};
     const IndexedFrame frame{frameIndices, 2, 2, 1};
     uint32_t colours[256];
     for (uint32_t i = 0; i < 256; ++i) colours[i] = i;
+    const struct {
+        int32_t w;
+        const char* expected;
+    } steps[] = {{2, "ab??????????????????#"}, {19, "aaaaaaaaabbbbbbbbbb?#"}, {4, "aabbaaaaabbbbbbbbbb?#"}};
+    std::vector<uint32_t> pixels(21, '?');
+    pixels[20] = '#';
     ScaleMap map;
-    std::vector<uint32_t> pixels(4, '?');
-    map.Fit(FrameRectangle{0, 0, 2, 1}, 2, 1);
-    ScaleIndexed(frame, colours, map, PixelTarget{pixels.data(), 4, 4, 1});
-    EXPECT_EQ(std::string(pixels.begin(), pixels.end()), "ab??");
-    map.Fit(FrameRectangle{0, 0, 4, 1}, 2, 1);
-    ScaleIndexed(frame, colours, map, PixelTarget{pixels.data(), 4, 4, 1});
-    EXPECT_EQ(std::string(pixels.begin(), pixels.end()), "aabb");
+    for (const auto& step : steps) {
+        map.Fit(FrameRectangle{0, 0, step.w, 1}, 2, 1);
+        ScaleIndexed(frame, colours, map, PixelTarget{pixels.data(), 21, 20, 1});
+        EXPECT_EQ(std::string(pixels.begin(), pixels.end()), step.expected) << step.w << " wide";
+    }
 }
 
 }  // namespace
