@@ -130,8 +130,9 @@ echo "load after: $(cut -d' ' -f1-3 /proc/loadavg); $rounds rounds of $seconds s
      "fps: pictures presented a second"
 
 [ -n "${FIGURES:-}" ] && cp "$work/figures" "$FIGURES"
-# The median of each (screen, name), then the table with each program beside its peer.
-sort -k1,1 -k2,2 "$work/figures" | awk '
+# The median of each (screen, name), then the table with each program beside its
+# peer, the screens from the smallest.
+sort -k1,1V -k2,2 "$work/figures" | awk '
   function median(v, n,    i, j, t) {
     for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) {
       t = v[j]; v[j] = v[j - 1]; v[j - 1] = t

@@ -5,9 +5,10 @@
 // kept, nearest-neighbour) with vsync; where vsync does not wait, the loop
 // caps itself at the display's refresh with SDL_Delay, as such programs do.
 //
-//   bench_sdl_peer --window W H        a captioned window of W x H
-//   bench_sdl_peer --full-screen W H   the desktop's full screen, a W x H picture
+//   bench_sdl_peer --window W H [FRAMES]        a captioned window of W x H
+//   bench_sdl_peer --full-screen W H [FRAMES]   the desktop's full screen, a W x H picture
 //
+// With FRAMES it ends by itself after that many (the smoke run).
 // The window is titled "sdl-peer"; ESC or closing it ends the program, which
 // then says how many pictures it presented and how many a second.
 
@@ -42,11 +43,12 @@ void DrawFrame(SDL_Surface* frame, int tick) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "--window") != 0 &&
-                      std::strcmp(argv[1], "--full-screen") != 0)) {
-        std::fprintf(stderr, "usage: bench_sdl_peer --window|--full-screen WIDTH HEIGHT\n");
+    if ((argc != 4 && argc != 5) || (std::strcmp(argv[1], "--window") != 0 &&
+                                     std::strcmp(argv[1], "--full-screen") != 0)) {
+        std::fprintf(stderr, "usage: bench_sdl_peer --window|--full-screen WIDTH HEIGHT [FRAMES]\n");
         return 2;
     }
+    const int frames = argc == 5 ? std::atoi(argv[4]) : 0;
     const bool fullScreen = std::strcmp(argv[1], "--full-screen") == 0;
     const int width = std::atoi(argv[2]);
     const int height = std::atoi(argv[3]);
@@ -60,8 +62,7 @@ int main(int argc, char** argv) {
         "sdl-peer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
         fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (window == nullptr) return Fail("SDL_CreateWindow");
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) return Fail("SDL_CreateRenderer");
     SDL_RenderSetLogicalSize(renderer, width, height);
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const Uint64 start = SDL_GetPerformanceCounter();
     bool running = true;
     int tick = 0;
-    for (; running; ++tick) {
+    for (; running && (frames <= 0 || tick < frames); ++tick) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT ||
