@@ -42,8 +42,10 @@ run frames build/bench/bench/bench_frames --data="$data" --series="$results/over
 # A run of a program's loop is one sample, and the window system's copies
 # make its time vary more: three times the samples.
 repetitions=15
+# The bare loop presents through a texture, so the programs do too here; under
+# the dummy driver the layer would take the window surface.
 for program in gdi ddraw; do
-  run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 \
+  run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 DEMO_PRESENT=texture \
     "build/bench/bench/bench_present_$program" --data="$data" "$@"
 done
 
