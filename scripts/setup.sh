@@ -9,7 +9,7 @@ run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev zlib1g
 test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
 xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil \
 g++-mingw-w64-x86-64 wine64 wine"
-bench_packages="$run_packages libbenchmark-dev gnuplot-nox"
+bench_packages="$run_packages libbenchmark-dev gnuplot-nox xvfb xdotool"
 # The Windows builds, 64-bit and 32-bit (scripts/windows.sh); the tests add Wine.
 windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686"
 

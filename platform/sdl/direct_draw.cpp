@@ -291,10 +291,7 @@ void DirectDrawObject::EndExclusiveMode() {
     exclusiveOwner = nullptr;
     if (window == nullptr) return;
     window->exclusive = false;
-    if (window->frameTexture) SDL_DestroyTexture(window->frameTexture);
-    window->frameTexture = nullptr;
-    window->frameWidth = 0;
-    window->frameHeight = 0;
+    StopFrames(window);
     if (window->sdlWindow) {
         SDL_SetWindowGrab(window->sdlWindow, SDL_FALSE);
         SDL_SetWindowFullscreen(window->sdlWindow, 0);
@@ -338,20 +335,9 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
         return Failure("SetDisplayMode: no mode of " + std::to_string(width) + " x " +
                        std::to_string(height));
     }
-    errno = 0;
-    SDL_Texture* texture =
-        SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          static_cast<int>(width), static_cast<int>(height));
-    if (texture == nullptr) {
-        FailWithSdl();
+    if (!StartFrames(target, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
         return LayerFailure;
     }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    if (target->frameTexture) SDL_DestroyTexture(target->frameTexture);
-    target->frameTexture = texture;
-    target->frameWidth = static_cast<int32_t>(width);
-    target->frameHeight = static_cast<int32_t>(height);
-    target->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
     if (state.settings.fullScreen == FullScreenMode::Window) {

@@ -220,8 +220,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     }
     if (copiedRows == 0) return 0;
 
-    SDL_UpdateTexture(window->clientTexture, nullptr, window->clientPixels.data(),
-                      window->clientWidth * 4);
+    layer::ClientPictureChanged(window);
     ++state.counts.bitmapCopies;
     if (recording) layer::RecordPalette(info, shown);
     layer::FrameShown();

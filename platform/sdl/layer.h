@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/sdl/indexed_scale.h"
+#include "platform/sdl/present_path.h"
 #include "platform/sdl/settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
@@ -44,10 +46,26 @@ struct PresentPacer {
 
 enum class Pacing { Paced, Immediate };
 
+// What the window-surface path last drew around the picture: the bars stay
+// black until the surface is made again.
+struct SurfaceState {
+    SDL_Surface* surface = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    ScaleMap map;
+    // A captioned window's client row widened to its scale (the surface path
+    // at a scale above 1); sized at the first present.
+    std::vector<uint32_t> wideRow;
+};
+
 struct PlatformWindow {
     WNDPROC procedure = nullptr;
     SDL_Window* sdlWindow = nullptr;
+    // The texture path has a renderer and the textures; the surface path
+    // none of them, since SDL lets a window have a renderer or a surface.
+    PresentPath path = PresentPath::Texture;
     SDL_Renderer* renderer = nullptr;
+    SurfaceState surfaceState;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     // A captioned window shows its client area at scale x its size; the SDL
@@ -62,7 +80,8 @@ struct PlatformWindow {
     bool paintReported = false;
     PlatformDeviceContext deviceContext{};
 
-    // What the GDI calls drew, 0xAARRGGBB, client size; the texture mirrors it.
+    // What the GDI calls drew, 0xAARRGGBB, client size; on the texture path
+    // the client texture mirrors it.
     std::vector<uint32_t> clientPixels;
     SDL_Texture* clientTexture = nullptr;
 
@@ -75,6 +94,11 @@ struct PlatformWindow {
     SDL_Texture* frameTexture = nullptr;
 
     PresentPacer pacer;
+    // Presents and the performance counter at the first and the last, for
+    // DEMO_PRESENT_REPORT's rate.
+    int64_t presents = 0;
+    uint64_t firstPresent = 0;
+    uint64_t lastPresent = 0;
 };
 
 namespace layer {
@@ -112,6 +136,7 @@ struct LayerState {
     KeyRecord keys[256];
     std::string lastError;
     LayerSettings settings;
+    const char* presentPath = "";  // of the window made last (present_path.h)
 
     // Test hooks.
     std::function<void(int64_t)> onPresent;
@@ -167,7 +192,22 @@ void UpdateKeys(const SDL_Event& event);
 bool SdlKeyForVirtualKey(int virtualKey, SDL_Keycode* key, uint8_t* mouseButton);
 
 // present.cpp
+// Chooses the window's path (present_path.h) and makes what it needs; false
+// with the reason kept. clientPixels is already of the client's size.
+bool StartPresenting(PlatformWindow* window);
+void StopPresenting(PlatformWindow* window);  // frees the renderer and the textures
+// The exclusive mode's frames of this size from now on; false with the reason kept.
+bool StartFrames(PlatformWindow* window, int32_t width, int32_t height);
+void StopFrames(PlatformWindow* window);
+void ClientPictureChanged(PlatformWindow* window);  // after the GDI calls drew into clientPixels
+// What the window shows now, 0xAARRGGBB, of the window's size in pixels.
+std::vector<uint32_t> ReadShownPixels(PlatformWindow* window, int32_t* width, int32_t* height);
 void PresentClient(PlatformWindow* window, Pacing pacing);
+// Shows an 8-bit frame through rgb (768 bytes) in the shown rectangle of the
+// window's output, black around it.
+void PresentIndexed(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
+                    const FrameRectangle& shown, Pacing pacing);
+// PresentIndexed of the exclusive mode's frame, fitted to the output with its aspect kept.
 // indices: frameWidth x frameHeight bytes, rows pitch apart; rgb: 768 bytes.
 void PresentFrame(PlatformWindow* window, const uint8_t* indices, int32_t pitch, const uint8_t* rgb,
                   Pacing pacing);

@@ -12,6 +12,10 @@ HINSTANCE ProgramInstance();
 void NameProgram(const char* name);
 const char* ProgramName();
 
+// "surface" or "texture": how the window made last presents its pictures
+// (platform/sdl/present_path.h); empty before the first window.
+const char* PresentPathInUse();
+
 // Destroys every window and object left and shuts SDL down, giving the desktop
 // back. Called once WinMain has returned.
 void EndProgram();

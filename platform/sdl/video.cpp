@@ -101,6 +101,9 @@ bool StartVideo() {
     // Closing the window is the window procedure's business, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // A window surface is the window system's own image (XShm on X11), not a
+    // texture of another renderer: the surface path exists to avoid one.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     const bool waylandLeftOut = LeaveOutUnannouncedWayland();
     errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -1,4 +1,4 @@
-// Window classes and windows over SDL windows, each with its own renderer.
+// Window classes and windows over SDL windows, each presenting by its own path.
 
 #include <errno.h>
 
@@ -24,13 +24,8 @@ const WindowClass* FindClass(const char* name) {
 }
 
 void DestroySdlObjects(PlatformWindow* window) {
-    if (window->frameTexture) SDL_DestroyTexture(window->frameTexture);
-    if (window->clientTexture) SDL_DestroyTexture(window->clientTexture);
-    if (window->renderer) SDL_DestroyRenderer(window->renderer);
+    StopPresenting(window);
     if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
-    window->frameTexture = nullptr;
-    window->clientTexture = nullptr;
-    window->renderer = nullptr;
     window->sdlWindow = nullptr;
 }
 
@@ -196,33 +191,17 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
         layer::FailWithSdl();
         return nullptr;
     }
-    // SDL_RENDER_VSYNC in the environment overrides the flag.
-    const Uint32 rendererFlags =
-        state.settings.verticalSync == VerticalSync::On ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u;
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, rendererFlags);
-    SDL_Texture* clientTexture = nullptr;
-    if (renderer) {
-        clientTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
-    }
-    if (clientTexture == nullptr) {
-        layer::FailWithSdl();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(sdlWindow);
-        return nullptr;
-    }
-
     auto window = std::make_unique<PlatformWindow>();
     window->procedure = windowClass->procedure;
     window->sdlWindow = sdlWindow;
-    window->renderer = renderer;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     window->scale = scale;
-    window->clientTexture = clientTexture;
-    SDL_SetTextureScaleMode(clientTexture, SDL_ScaleModeNearest);
     window->clientPixels.assign(size_t(clientWidth) * size_t(clientHeight), 0xFF000000u);
-    SDL_UpdateTexture(clientTexture, nullptr, window->clientPixels.data(), clientWidth * 4);
+    if (!layer::StartPresenting(window.get())) {
+        SDL_DestroyWindow(sdlWindow);
+        return nullptr;
+    }
     layer::InitialisePacer(window.get());
     state.windows.push_back(std::move(window));
     return state.windows.back().get();
