@@ -79,10 +79,15 @@ int main(int argc, char** argv) {
     char commandLine[] = "";
     // The shell ignores the show command.
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
+    // Named before the layer ends: which of its two ways put the frames on screen.
+    const std::string presentPath = PresentPathInUse();
     EndProgram();
     if (options.timedFrames > 0) {
         const TimedRunFigures figures = FinishTimedRun();
-        if (status == 0) std::printf("%s: %s\n", programName, TimedRunLine(figures).c_str());
+        if (status == 0) {
+            std::printf("%s: %s, through the %s path\n", programName,
+                        TimedRunLine(figures).c_str(), presentPath.c_str());
+        }
     }
     return status;
 }

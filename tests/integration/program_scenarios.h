@@ -525,7 +525,8 @@ TEST(ProgramTimedRunTest, PrintsOneLineOfFiguresAndEndsWithStatusZero) {
     EXPECT_EQ(result.standardError, "");
     const std::regex line(std::string(programName) +
                           ": 30 frames in [0-9]+\\.[0-9]{3} s, [0-9]+\\.[0-9] frames per second, "
-                          "median [0-9]+\\.[0-9]{2} ms per frame composing and presenting\n");
+                          "median [0-9]+\\.[0-9]{2} ms per frame composing and presenting, "
+                          "through the (surface|texture) path\n");
     EXPECT_TRUE(std::regex_match(result.standardOutput, line)) << result.standardOutput;
 }
 
