@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "render/draw_tally.h"
 #include "render/out_of_memory.h"
 #include "render/span_locate.h"
+#include "render/span_walk.h"
 
 // Shared by every display: no frame is wider than this, and nothing writes it.
 static const uint8_t placeholderRow[MaxSpanCoordinate] = {};
@@ -16,9 +18,12 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
       height(std::max(height, 0)),
       rows(nullptr),
       pool(nullptr),
+      rowBases(nullptr),
+      drawCount(0),
+      longInsertions(0),
+      tally(nullptr),
       placeholder(placeholderRow),
       cursors(nullptr),
-      rowBases(nullptr),
       buckets(nullptr),
       bucketFrames(nullptr),
       frameNumber(0),
@@ -62,6 +67,7 @@ void SpanDisplay::BeginFrame() {
     placeholderSpan.start = 0;
     placeholderSpan.end = static_cast<int16_t>(width);
     placeholderSpan.priority = 0;
+    placeholderSpan.draw = 0;
     placeholderSpan.source = placeholder;
     placeholderSpan.next = nullptr;
     int32_t row = 0;
@@ -80,22 +86,26 @@ void SpanDisplay::BeginFrame() {
     }
     std::copy(rows, rows + height, cursors);
     std::fill(rowBases, rowBases + height, placeholder);
+    drawCount = 0;
+    longInsertions = 0;
 }
 
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
+    const uint16_t draw = NumberDraw();
+    if (tally != nullptr) tally->AddImage(x, y, w, h);
     // The map's rows: one row across the whole frame over one span that
     // covers the whole row (in the demo, the placeholder). DrawImageRows
     // would do the same with more tests: the piece in place of that span, an
     // empty one behind it.
     if (h != 1 || x > 0 || static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) ||
         int64_t{x} + w < width)
-        return DrawImageRows(x, y, pixels, w, h, priority);
+        return DrawImageRows(x, y, pixels, w, h, priority, draw);
     Span* const whole = cursors[y];
     SpanPool& spans = *pool;
     if (whole->start != 0 || whole->end != width || whole->priority > priority ||
         spans.count >= SpanBlockSpans || width == 0)
-        return DrawImageRows(x, y, pixels, w, h, priority);
+        return DrawImageRows(x, y, pixels, w, h, priority, draw);
     Span* const after = &spans.current->spans[spans.count++];
     const uint8_t* const source = pixels - x;
     rowBases[y] = source;
@@ -104,9 +114,11 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
     after->source = whole->source + width;
     after->next = whole->next;
     after->priority = whole->priority;
+    after->draw = whole->draw;
     whole->source = source;
     whole->next = after;
     whole->priority = priority;
+    whole->draw = draw;
 }
 
 // Out of line, so that the map's rows above pay for none of its registers.
@@ -114,7 +126,8 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
 // ends of the int32 range.
 __attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
                                                           const uint8_t* pixels, int16_t w,
-                                                          int16_t h, int8_t priority) {
+                                                          int16_t h, int8_t priority,
+                                                          uint16_t draw) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -131,8 +144,8 @@ __attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
         if (wholeRows) rowBases[row] = source;
         if (!(free.next < free.roomForTwo &&
               span_locate::InsertInOneSpan(rowCursors[row], left, right, source, priority,
-                                           free.next)))
-            free = InsertFromDraw(free, row, left, right, source, priority);
+                                           draw, free.next)))
+            free = InsertFromDraw(free, row, left, right, source, priority, draw);
     }
     span_locate::CloseFreeSpans(*pool, free);
 }
@@ -179,7 +192,8 @@ inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* pi
 __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0,
                                                                     int32_t x1,
                                                                     const uint8_t* source,
-                                                                    int8_t priority) {
+                                                                    int8_t priority,
+                                                                    uint16_t draw) {
     Span* p = LocateSpan(row, x0);
     for (;;) {
         if (p->priority > priority) {
@@ -222,6 +236,7 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
         piece->start = static_cast<int16_t>(a);
         piece->end = static_cast<int16_t>(b);
         piece->priority = priority;
+        piece->draw = draw;
         piece->source = source + (a - x0);
         piece->next = after;
         after->source += b - after->start;
@@ -240,15 +255,16 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
 // case; the draw's free spans go back to the pool first and come back after.
 span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
                                                    int32_t x0, int32_t x1, const uint8_t* source,
-                                                   int8_t priority) {
+                                                   int8_t priority, uint16_t draw) {
+    ++longInsertions;
     span_locate::CloseFreeSpans(*pool, free);
-    InsertAnyRun(row, x0, x1, source, priority);
+    InsertAnyRun(row, x0, x1, source, priority, draw);
     return span_locate::OpenFreeSpans(*pool);
 }
 
 void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
                              int8_t priority) {
-    InsertAnyRun(row, x0, x1, source, priority);
+    InsertAnyRun(row, x0, x1, source, priority, NumberDraw());
 }
 
 // Fills the row's buckets from a walk of its list: bucket i gets the span
@@ -305,11 +321,9 @@ inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
 
 }  // namespace
 
-// Each row starts as a copy of its base, the whole row of a run that covered
-// it (the map's row, or the placeholder): one long copy instead of one per
-// piece. Then every span that does not show the base's own bytes at its place
-// is copied over it, left to right. The pixels are the spans' pixels, as ever;
-// only the pieces of the base are not copied again.
+// Every span that shows pixels is copied once, left to right, along the walk
+// that the views count (render/span_walk.h): no byte of the frame is written
+// twice, which is what a frame in slow video memory wants.
 //
 // The sizes and tables are held in locals: every byte stored into the frame
 // may alias them as far as the compiler knows.
@@ -317,17 +331,11 @@ void SpanDisplay::ResolveRows(uint8_t* destination, int32_t rowStride) const {
     const int32_t rowWidth = width;
     const int32_t rowCount = height;
     Span* const* const heads = rows;
-    const uint8_t* const* const bases = rowBases;
     uint8_t* line = destination;
     for (int32_t row = 0; row < rowCount; ++row, line += rowStride) {
-        const uint8_t* const base = bases[row];
-        std::memcpy(line, base, static_cast<size_t>(rowWidth));
-        int32_t x = 0;
-        for (const Span* span = heads[row]; x < rowWidth; span = span->next) {
-            const int32_t end = span->end;
-            const uint8_t* const source = span->source;
-            if (source != base + x) CopySpanBytes(line + x, source, static_cast<size_t>(end - x));
-            x = end;
-        }
+        ForEachShownSpan(heads[row], rowWidth, [line](const Span& span) {
+            CopySpanBytes(line + span.start, span.source,
+                          static_cast<size_t>(span.end - span.start));
+        });
     }
 }

@@ -13,6 +13,7 @@
 namespace span_locate {
 struct FreeSpans;
 }
+struct DrawTally;
 
 class SpanDisplay : public Display {
 public:
@@ -34,17 +35,27 @@ public:
     // Places [x0, x1) of row, hidden wherever a span of strictly higher priority
     // lies; ties go to the new run. Requires 0 <= row < height and
     // 0 <= x0 < x1 <= width (the draws clip before calling). Takes at most two
-    // spans from the pool.
+    // spans from the pool. Each call is a draw of its own (Span::draw).
     void InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
 
     // Writes the first width bytes of each of the height rows of destination,
-    // rows rowStride bytes apart, and nothing else. Leaves the lists unchanged.
+    // rows rowStride bytes apart, each of them exactly once (the walk of
+    // render/span_walk.h), and nothing else. Leaves the lists unchanged.
     void ResolveRows(uint8_t* destination, int32_t rowStride) const;
 
     int32_t width;
     int32_t height;
     Span** rows;    // head span of each row
     SpanPool* pool;
+    // Per row: the source whose bytes a span shows when it is part of a run
+    // that covered the whole row (the map's row), else the placeholder.
+    const uint8_t** rowBases;
+
+    // This frame's record, for the views and the statistics; none of it
+    // changes what a frame shows.
+    uint16_t drawCount;        // draws since BeginFrame (saturating, see Span::draw)
+    int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
+    DrawTally* tally;          // when not null, every draw is tallied there too; not owned
 
 protected:
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
@@ -53,18 +64,24 @@ private:
     // How an insertion finds the span at x0 without walking its row from the
     // head; none of this changes what the lists hold (render/span_locate.h).
     Span* TakeSpan();
+    uint16_t NumberDraw() {
+        if (drawCount < MostNumberedDraws) ++drawCount;
+        return drawCount;
+    }
     Span* LocateSpan(int32_t row, int32_t x0);
-    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
-    void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority);
+    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority,
+                      uint16_t draw);
+    void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority,
+                           uint16_t draw);
     void DrawImageRows(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
-                       int8_t priority);
+                       int8_t priority, uint16_t draw);
     span_locate::FreeSpans InsertFromDraw(span_locate::FreeSpans free, int32_t row, int32_t x0,
-                                          int32_t x1, const uint8_t* source, int8_t priority);
+                                          int32_t x1, const uint8_t* source, int8_t priority,
+                                          uint16_t draw);
     void NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece);
     void ActivateBuckets(int32_t row);
 
     Span** cursors;            // per row: a span of its list at which a locate may start
-    const uint8_t** rowBases;  // per row: width readable bytes that a run showed whole
     Span** buckets;            // per row, bucketsPerRow entries; see render/span_locate.h
     uint32_t* bucketFrames;    // per row: the frame whose buckets it holds
     uint32_t frameNumber;      // counts BeginFrame calls, never 0
