@@ -88,6 +88,7 @@ void SpanDisplay::BeginFrame() {
     std::fill(rowBases, rowBases + height, placeholder);
     drawCount = 0;
     longInsertions = 0;
+    if (tally != nullptr) tally->Clear();
 }
 
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,

@@ -55,7 +55,8 @@ public:
     // changes what a frame shows.
     uint16_t drawCount;        // draws since BeginFrame (saturating, see Span::draw)
     int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
-    DrawTally* tally;          // when not null, every draw is tallied there too; not owned
+    DrawTally* tally;          // when not null, every draw is tallied there too, and
+                               // BeginFrame clears it; not owned
 
 protected:
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/span_pool.h"
 #include "render/span_walk.h"
 
 namespace {
@@ -98,6 +99,22 @@ void CountResolveWrites(const SpanDisplay& display, uint8_t* counts, int32_t str
         for (int32_t x = span.start; x < span.end; ++x)
             if (line[x] < 255) ++line[x];
     });
+}
+
+int64_t ResolveWrites(const SpanDisplay& display) {
+    int64_t written = 0;
+    for (int32_t row = 0; row < display.height; ++row)
+        ForEachShownSpan(display.rows[row], display.width,
+                         [&written](const Span& span) { written += span.end - span.start; });
+    return written;
+}
+
+int64_t SpansTaken(const SpanDisplay& display) {
+    int64_t fullBlocks = 0;
+    for (const SpanBlock* block = display.pool->first; block != display.pool->current;
+         block = block->next)
+        ++fullBlocks;
+    return fullBlocks * SpanBlockSpans + display.pool->count;
 }
 
 void FillViewPalette(FrameView view, uint8_t* rgb) {

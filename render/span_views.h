@@ -50,6 +50,13 @@ void DrawPriorityView(const SpanDisplay& display, uint8_t* picture, int32_t stri
 // height, rows stride apart.
 void CountResolveWrites(const SpanDisplay& display, uint8_t* counts, int32_t stride);
 
+// Pixels ResolveRows writes for the lists as they are: the sum of
+// CountResolveWrites over the frame, width x height when the lists tile.
+int64_t ResolveWrites(const SpanDisplay& display);
+
+// Spans the frame has taken from the pool, the rows' heads included.
+int64_t SpansTaken(const SpanDisplay& display);
+
 // The palette of a view: 256 entries of red, green, blue. Spans: black, two
 // greys, white, then hues; priority: a heat map from index 0 (priority -128)
 // through 128 (priority 0, dark blue) to 255; writes: index = count, 0 black,
