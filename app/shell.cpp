@@ -4,6 +4,7 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/frame_views.h"
 #include "app/input_device.h"
 
 HINSTANCE appInstance = nullptr;
@@ -58,6 +59,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
                 DispatchMessageA(&message);
             }
             if (active) {
+                // F2 is the shell's: it steps the view the display shows.
+                if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(*display);
                 RunFrame();
             } else if (running) {
                 // Nothing is drawn while inactive: sleep until the system has
@@ -71,6 +74,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     const bool inputMade = input != nullptr;
     delete display;
     display = nullptr;
+    ResetLiveView();
     delete input;
     input = nullptr;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/frame_views.h"
 #include "app/shell.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
@@ -46,6 +47,11 @@ GdiDisplay::~GdiDisplay() {
 }
 
 void GdiDisplay::SetPalette(const uint8_t* rgb) {
+    ApplyPalette(KeepScenePalette(rgb));
+    Redraw();
+}
+
+void GdiDisplay::ApplyPalette(const uint8_t* rgb) {
     LOGPALETTE record{};
     record.palVersion = 0x300;
     record.palNumEntries = 256;
@@ -58,7 +64,6 @@ void GdiDisplay::SetPalette(const uint8_t* rgb) {
     }
     if (palette) DeleteObject(palette);
     palette = CreatePalette(&record);
-    Redraw();
 }
 
 void GdiDisplay::Redraw() {
@@ -84,5 +89,7 @@ void GdiDisplay::Paint() {
 
 void GdiDisplay::Present() {
     ResolveRows(pixels, width);
+    const uint8_t* viewPalette = nullptr;
+    if (DrawLiveView(*this, pixels, width, &viewPalette)) ApplyPalette(viewPalette);
     Redraw();
 }
