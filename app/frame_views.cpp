@@ -55,7 +55,7 @@ void DrawViewPicture(FrameView view, const FrameRecords& records, ViewPicture* p
                         records.frame + static_cast<size_t>(row) * records.frameStride,
                         static_cast<size_t>(display.width));
         return;
-    case FrameView::Spans: DrawSpansView(display, pixels, stride); return;
+    case FrameView::Spans: DrawSpansView(display, *records.tally, pixels, stride); return;
     case FrameView::Priority: DrawPriorityView(display, pixels, stride); return;
     case FrameView::Writes:
         std::fill(picture->pixels.begin(), picture->pixels.end(), 0);
@@ -128,10 +128,10 @@ void StepLiveView(SpanDisplay& display) {
     // The ring needs the scroller, which exists once the scene has loaded.
     if (liveView.view == FrameView::Ring && demoState.scroller == nullptr)
         liveView.view = NextFrameView(liveView.view);
-    if (liveView.view == FrameView::Writes && liveView.tally == nullptr) {
+    if (liveView.view != FrameView::Picture && liveView.tally == nullptr) {
         liveView.tally = new (std::nothrow) DrawTally(display.width, display.height);
         display.tally = liveView.tally;
-    } else if (liveView.view != FrameView::Writes && liveView.tally != nullptr) {
+    } else if (liveView.view == FrameView::Picture && liveView.tally != nullptr) {
         display.tally = nullptr;
         delete liveView.tally;
         liveView.tally = nullptr;
@@ -151,9 +151,8 @@ const uint8_t* KeepScenePalette(const uint8_t* rgb) {
 
 bool DrawLiveView(const SpanDisplay& display, uint8_t* frame, int32_t stride,
                   const uint8_t** palette) {
-    const FrameView view =
-        liveView.view == FrameView::Writes && liveView.tally == nullptr ? FrameView::Picture
-                                                                        : liveView.view;
+    // Without its tally (no memory for it) a view shows the picture.
+    const FrameView view = liveView.tally == nullptr ? FrameView::Picture : liveView.view;
     const bool changed = view != shownView;
     shownView = view;
     if (view == FrameView::Picture || (view == FrameView::Ring && demoState.scroller == nullptr)) {

@@ -55,14 +55,14 @@ std::string FrameStatistics(const FrameRecords& records);
 // it, so frames allocate nothing.
 struct LiveView {
     FrameView view = FrameView::Picture;
-    DrawTally* tally = nullptr;      // while the writes view is shown, the display's tally
+    DrawTally* tally = nullptr;      // while a view is shown, the display's tally
     ViewPicture picture;             // the view at its own size, before fitting
     uint8_t scenePalette[768] = {};  // the scene's, as the display last set it
 };
 extern LiveView liveView;
 
-// F2: the next view. Connects a tally to display for the writes view and
-// disconnects it after; sizes the picture for the view.
+// F2: the next view. Connects a tally to display when a view starts and
+// releases it back at the picture; sizes the picture for the view.
 void StepLiveView(SpanDisplay& display);
 
 // Called by each display's SetPalette: keeps rgb as the scene's palette and

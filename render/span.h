@@ -14,15 +14,9 @@ struct Span {
     int16_t start;          // first x covered
     int16_t end;            // one past the last x covered; never below start
     int8_t priority;        // signed, compared as signed
-    uint16_t draw;          // which draw of the frame placed it: 1, 2, ... in call order
-                            // (saturating at MostNumberedDraws); 0 for the undrawn row
     const uint8_t* source;  // pixel shown at x is source[x - start]; not owned
     Span* next;
 };
 
 // Span coordinates are int16, so no frame and no sprite is wider than this.
 constexpr int32_t MaxSpanCoordinate = 32767;
-
-// Draws after this many in one frame share its number. The number lies in
-// what would be padding: a Span is 24 bytes with or without it.
-constexpr uint16_t MostNumberedDraws = 65535;

@@ -19,7 +19,6 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
       rows(nullptr),
       pool(nullptr),
       rowBases(nullptr),
-      drawCount(0),
       longInsertions(0),
       tally(nullptr),
       placeholder(placeholderRow),
@@ -67,7 +66,6 @@ void SpanDisplay::BeginFrame() {
     placeholderSpan.start = 0;
     placeholderSpan.end = static_cast<int16_t>(width);
     placeholderSpan.priority = 0;
-    placeholderSpan.draw = 0;
     placeholderSpan.source = placeholder;
     placeholderSpan.next = nullptr;
     int32_t row = 0;
@@ -86,27 +84,25 @@ void SpanDisplay::BeginFrame() {
     }
     std::copy(rows, rows + height, cursors);
     std::fill(rowBases, rowBases + height, placeholder);
-    drawCount = 0;
     longInsertions = 0;
     if (tally != nullptr) tally->Clear();
 }
 
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
-    const uint16_t draw = NumberDraw();
-    if (tally != nullptr) tally->AddImage(x, y, w, h);
+    if (tally != nullptr) tally->AddImage(x, y, pixels, w, h, priority);
     // The map's rows: one row across the whole frame over one span that
     // covers the whole row (in the demo, the placeholder). DrawImageRows
     // would do the same with more tests: the piece in place of that span, an
     // empty one behind it.
     if (h != 1 || x > 0 || static_cast<uint32_t>(y) >= static_cast<uint32_t>(height) ||
         int64_t{x} + w < width)
-        return DrawImageRows(x, y, pixels, w, h, priority, draw);
+        return DrawImageRows(x, y, pixels, w, h, priority);
     Span* const whole = cursors[y];
     SpanPool& spans = *pool;
     if (whole->start != 0 || whole->end != width || whole->priority > priority ||
         spans.count >= SpanBlockSpans || width == 0)
-        return DrawImageRows(x, y, pixels, w, h, priority, draw);
+        return DrawImageRows(x, y, pixels, w, h, priority);
     Span* const after = &spans.current->spans[spans.count++];
     const uint8_t* const source = pixels - x;
     rowBases[y] = source;
@@ -115,11 +111,9 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
     after->source = whole->source + width;
     after->next = whole->next;
     after->priority = whole->priority;
-    after->draw = whole->draw;
     whole->source = source;
     whole->next = after;
     whole->priority = priority;
-    whole->draw = draw;
 }
 
 // Out of line, so that the map's rows above pay for none of its registers.
@@ -127,8 +121,7 @@ void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t
 // ends of the int32 range.
 __attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
                                                           const uint8_t* pixels, int16_t w,
-                                                          int16_t h, int8_t priority,
-                                                          uint16_t draw) {
+                                                          int16_t h, int8_t priority) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + w, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -145,8 +138,8 @@ __attribute__((noinline)) void SpanDisplay::DrawImageRows(int32_t x, int32_t y,
         if (wholeRows) rowBases[row] = source;
         if (!(free.next < free.roomForTwo &&
               span_locate::InsertInOneSpan(rowCursors[row], left, right, source, priority,
-                                           draw, free.next)))
-            free = InsertFromDraw(free, row, left, right, source, priority, draw);
+                                           free.next)))
+            free = InsertFromDraw(free, row, left, right, source, priority);
     }
     span_locate::CloseFreeSpans(*pool, free);
 }
@@ -193,8 +186,7 @@ inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* pi
 __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0,
                                                                     int32_t x1,
                                                                     const uint8_t* source,
-                                                                    int8_t priority,
-                                                                    uint16_t draw) {
+                                                                    int8_t priority) {
     Span* p = LocateSpan(row, x0);
     for (;;) {
         if (p->priority > priority) {
@@ -237,7 +229,6 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
         piece->start = static_cast<int16_t>(a);
         piece->end = static_cast<int16_t>(b);
         piece->priority = priority;
-        piece->draw = draw;
         piece->source = source + (a - x0);
         piece->next = after;
         after->source += b - after->start;
@@ -256,16 +247,16 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
 // case; the draw's free spans go back to the pool first and come back after.
 span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
                                                    int32_t x0, int32_t x1, const uint8_t* source,
-                                                   int8_t priority, uint16_t draw) {
+                                                   int8_t priority) {
     ++longInsertions;
     span_locate::CloseFreeSpans(*pool, free);
-    InsertAnyRun(row, x0, x1, source, priority, draw);
+    InsertAnyRun(row, x0, x1, source, priority);
     return span_locate::OpenFreeSpans(*pool);
 }
 
 void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
                              int8_t priority) {
-    InsertAnyRun(row, x0, x1, source, priority, NumberDraw());
+    InsertAnyRun(row, x0, x1, source, priority);
 }
 
 // Fills the row's buckets from a walk of its list: bucket i gets the span

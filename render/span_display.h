@@ -35,7 +35,7 @@ public:
     // Places [x0, x1) of row, hidden wherever a span of strictly higher priority
     // lies; ties go to the new run. Requires 0 <= row < height and
     // 0 <= x0 < x1 <= width (the draws clip before calling). Takes at most two
-    // spans from the pool. Each call is a draw of its own (Span::draw).
+    // spans from the pool.
     void InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
 
     // Writes the first width bytes of each of the height rows of destination,
@@ -51,9 +51,11 @@ public:
     // that covered the whole row (the map's row), else the placeholder.
     const uint8_t** rowBases;
 
+    // What an undrawn row's span shows.
+    const uint8_t* Placeholder() const { return placeholder; }
+
     // This frame's record, for the views and the statistics; none of it
     // changes what a frame shows.
-    uint16_t drawCount;        // draws since BeginFrame (saturating, see Span::draw)
     int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
     DrawTally* tally;          // when not null, every draw is tallied there too, and
                                // BeginFrame clears it; not owned
@@ -65,20 +67,13 @@ private:
     // How an insertion finds the span at x0 without walking its row from the
     // head; none of this changes what the lists hold (render/span_locate.h).
     Span* TakeSpan();
-    uint16_t NumberDraw() {
-        if (drawCount < MostNumberedDraws) ++drawCount;
-        return drawCount;
-    }
     Span* LocateSpan(int32_t row, int32_t x0);
-    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority,
-                      uint16_t draw);
-    void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority,
-                           uint16_t draw);
+    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
+    void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority);
     void DrawImageRows(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
-                       int8_t priority, uint16_t draw);
+                       int8_t priority);
     span_locate::FreeSpans InsertFromDraw(span_locate::FreeSpans free, int32_t row, int32_t x0,
-                                          int32_t x1, const uint8_t* source, int8_t priority,
-                                          uint16_t draw);
+                                          int32_t x1, const uint8_t* source, int8_t priority);
     void NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece);
     void ActivateBuckets(int32_t row);
 

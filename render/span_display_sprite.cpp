@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/draw_tally.h"
 #include "render/rle_sprite.h"
 #include "render/span_display.h"
-#include "render/draw_tally.h"
 #include "render/span_locate.h"
 
 // A row's walk ends at the first run that reaches the clipped right edge; the
@@ -19,11 +19,10 @@
 // DrawClippedSprite, two loops rather than one so that this one keeps its
 // registers.
 void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) {
-    const uint16_t draw = NumberDraw();
-    if (tally != nullptr) tally->AddSprite(x, y, *sprite);
+    if (tally != nullptr) tally->AddSprite(x, y, sprite, priority);
     const int32_t spriteWidth = sprite->width;
     if (x < 0 || int64_t{x} + spriteWidth > width) {
-        DrawClippedSprite(x, y, sprite, priority, draw);
+        DrawClippedSprite(x, y, sprite, priority);
         return;
     }
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -50,9 +49,9 @@ void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8
                 const int32_t end = at + run.count;
                 if (!(free.next < free.roomForTwo &&
                       span_locate::InsertInOneSpan(cursor, at, end, run.literals, priority,
-                                                   draw, free.next)))
+                                                   free.next)))
                     free = InsertFromDraw(free, static_cast<int32_t>(cursorOfRow - cursors), at,
-                                          end, run.literals, priority, draw);
+                                          end, run.literals, priority);
                 at = end;
                 if (OnlyTransparentEndFollows(run, rowEnd)) break;
             }
@@ -63,7 +62,7 @@ void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8
 
 __attribute__((noinline)) void SpanDisplay::DrawClippedSprite(int32_t x, int32_t y,
                                                               const RleSprite* sprite,
-                                                              int8_t priority, uint16_t draw) {
+                                                              int8_t priority) {
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{x} + sprite->width, width);
     const int64_t y0 = std::max<int64_t>(y, 0);
@@ -86,9 +85,9 @@ __attribute__((noinline)) void SpanDisplay::DrawClippedSprite(int32_t x, int32_t
                     const uint8_t* const literals = run.literals + (left - literalStart);
                     if (!(free.next < free.roomForTwo &&
                           span_locate::InsertInOneSpan(cursors[row], left, right, literals,
-                                                       priority, draw, free.next)))
+                                                       priority, free.next)))
                         free = InsertFromDraw(free, static_cast<int32_t>(row), left, right,
-                                              literals, priority, draw);
+                                              literals, priority);
                 }
             }
         } while (cursor < x1);

@@ -64,7 +64,7 @@ namespace span_locate {
 // keeps what it needs in locals: a store of the int8 priority may alias
 // anything, and the compiler reloads every member after one.
 inline bool InsertInOneSpan(Span*& cursor, int32_t x0, int32_t x1, const uint8_t* source,
-                            int8_t priority, uint16_t draw, Span*& free) {
+                            int8_t priority, Span*& free) {
     Span* p = cursor;
     if (p->start > x0) return false;
     if (p->end <= x0) {
@@ -84,7 +84,6 @@ inline bool InsertInOneSpan(Span*& cursor, int32_t x0, int32_t x1, const uint8_t
     after->source = p->source + (x1 - start);
     after->next = p->next;
     after->priority = p->priority;
-    after->draw = p->draw;
     Span* piece = p;
     if (start < x0) {
         piece = after + 1;
@@ -100,7 +99,6 @@ inline bool InsertInOneSpan(Span*& cursor, int32_t x0, int32_t x1, const uint8_t
     piece->next = after;
     cursor = x1 < end ? after : piece;
     piece->priority = priority;
-    piece->draw = draw;
     return true;
 }
 

@@ -71,17 +71,22 @@ bool FrameViewNamed(const char* name, FrameView* view) {
 
 // Consecutive draws (the block's sprites) step 97 hues apart, so neighbours
 // never look alike; 97 and 252 share no factor, so 252 draws in a row differ.
-uint8_t spans_view::HueOfDraw(uint16_t draw) {
-    return static_cast<uint8_t>(FirstHue + (int32_t{draw} * 97) % Hues);
+uint8_t spans_view::HueOfDraw(int32_t draw) {
+    return static_cast<uint8_t>(FirstHue + (draw * 97) % Hues);
 }
 
-void DrawSpansView(const SpanDisplay& display, uint8_t* picture, int32_t stride) {
-    DrawAlongSpans(display, picture, stride, [&display](int32_t row, const Span& span, uint8_t* line) {
-        uint8_t index = spans_view::HueOfDraw(span.draw);
-        if (span.draw == 0)
-            index = spans_view::Undrawn;
-        else if (span.source == display.rowBases[row] + span.start)
-            index = span.draw % 2 == 0 ? spans_view::MapEven : spans_view::MapOdd;
+void DrawSpansView(const SpanDisplay& display, const DrawTally& tally, uint8_t* picture,
+                   int32_t stride) {
+    DrawAlongSpans(display, picture, stride, [&](int32_t row, const Span& span, uint8_t* line) {
+        const uint8_t* const base = display.rowBases[row];
+        uint8_t index = spans_view::Undrawn;
+        if (span.source == base + span.start) {
+            if (base != display.Placeholder())
+                index = row % 2 == 0 ? spans_view::MapEven : spans_view::MapOdd;
+        } else {
+            const int32_t draw = tally.DrawOfSpan(row, span);
+            if (draw > 0) index = spans_view::HueOfDraw(draw);
+        }
         std::memset(line + span.start, index, static_cast<size_t>(span.end - span.start));
         if (span.start > 0) line[span.start] = spans_view::Boundary;
     });
@@ -128,10 +133,11 @@ void FillViewPalette(FrameView view, uint8_t* rgb) {
             SetHue(rgb, spans_view::FirstHue + i, i * 1536 / spans_view::Hues, 230);
         return;
     case FrameView::Priority: {
+        // Steep just above 128, where the scene's low priorities lie.
         static const int32_t stops[][4] = {
-            {0, 0, 0, 0}, {128, 16, 24, 96}, {160, 0, 160, 200}, {192, 40, 200, 40},
-            {224, 250, 220, 0}, {250, 250, 40, 0}, {255, 255, 255, 255}};
-        FillGradient(rgb, stops, 7);
+            {0, 0, 0, 0},         {128, 20, 28, 90},   {129, 40, 100, 240}, {160, 0, 200, 220},
+            {175, 40, 200, 60},   {182, 150, 220, 30}, {228, 250, 140, 0},  {255, 255, 255, 255}};
+        FillGradient(rgb, stops, 8);
         return;
     }
     case FrameView::Writes: {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "render/draw_tally.h"
 #include "render/span_display.h"
 
 // What a display or `demo-assets render --view` shows, in the order F2 steps
@@ -24,16 +25,18 @@ const char* FrameViewName(FrameView view);  // "picture", "spans", ...
 // False, *view unchanged, for a name that is none of FrameViewName's.
 bool FrameViewNamed(const char* name, FrameView* view);
 
-// The spans view's palette indices. A draw's hue depends on its number only,
-// so the same draw keeps its colour from frame to frame.
+// The spans view's palette indices. A draw's hue depends on its number only
+// (DrawTally::DrawOfSpan), so the same draw keeps its colour from frame to
+// frame.
 namespace spans_view {
-constexpr uint8_t Undrawn = 0;   // the placeholder: no draw reached the pixel
+constexpr uint8_t Undrawn = 0;   // the placeholder (no draw reached the pixel), or no
+                                 // draw recorded for the span
 constexpr uint8_t MapEven = 1;   // a span of a draw that covered its whole row
-constexpr uint8_t MapOdd = 2;    //   (a map row), grey by the draw's parity
+constexpr uint8_t MapOdd = 2;    //   (a map row), grey by the row's parity
 constexpr uint8_t Boundary = 3;  // the first pixel of a span that starts after x 0
 constexpr uint8_t FirstHue = 4;  // every other draw: FirstHue + one of Hues
 constexpr int32_t Hues = 252;
-uint8_t HueOfDraw(uint16_t draw);
+uint8_t HueOfDraw(int32_t draw);  // draw >= 1
 }  // namespace spans_view
 
 // The priority view's index for a priority: exact, so a tool can read the
@@ -42,7 +45,9 @@ constexpr uint8_t PriorityViewIndex(int8_t priority) {
     return static_cast<uint8_t>(int32_t{priority} + 128);
 }
 
-void DrawSpansView(const SpanDisplay& display, uint8_t* picture, int32_t stride);
+// tally: the one the display kept for the frame, which names each span's draw.
+void DrawSpansView(const SpanDisplay& display, const DrawTally& tally, uint8_t* picture,
+                   int32_t stride);
 void DrawPriorityView(const SpanDisplay& display, uint8_t* picture, int32_t stride);
 
 // Adds, per pixel, one for every time ResolveRows writes it (saturating at
@@ -58,8 +63,8 @@ int64_t ResolveWrites(const SpanDisplay& display);
 int64_t SpansTaken(const SpanDisplay& display);
 
 // The palette of a view: 256 entries of red, green, blue. Spans: black, two
-// greys, white, then hues; priority: a heat map from index 0 (priority -128)
-// through 128 (priority 0, dark blue) to 255; writes: index = count, 0 black,
+// greys, white, then hues; priority: a heat map from index 0 (priority -128,
+// black) through 128 (priority 0, dark blue) to 255 (white); writes: index = count, 0 black,
 // 1 green, 2 yellow, 3 orange, more red. Picture and Ring keep the scene's
 // palette and leave rgb as it was.
 void FillViewPalette(FrameView view, uint8_t* rgb);

@@ -264,10 +264,11 @@ int Render(const RenderOptions& options) {
 
     auto* screen = new MemoryDisplay(options.width, options.height);
     auto* script = new ScriptedInput(options);
-    // A painter's count costs a pass over every draw's pixels: kept only when
-    // asked for.
+    // The draws' record costs a pass over every draw's pixels: kept only for
+    // the views and the statistics that read it.
     std::unique_ptr<DrawTally> tally;
-    if (options.view == FrameView::Writes || options.statistics) {
+    if (options.view == FrameView::Spans || options.view == FrameView::Writes ||
+        options.statistics) {
         tally.reset(new DrawTally(screen->width, screen->height));
         screen->tally = tally.get();
     }

@@ -66,13 +66,35 @@ TEST(SpansView, ColoursEachSpanByItsDrawAndMarksWhereRowsWereSplit) {
     const PictureKey key = {{".", spans_view::Undrawn}, {"a", spans_view::MapEven},
                             {"b", spans_view::MapOdd},  {"|", spans_view::Boundary},
                             {"A", hueA},                {"B", hueB}};
-    DrawSpansView(scene.display, scene.display.frame, Width);
+    DrawSpansView(scene.display, scene.tally, scene.display.frame, Width);
     // Row 1: B's run starts under A and shows only past A's end.
     EXPECT_TRUE(ShowsPicture(scene.display, {
-        "b|A|b|A|bbbbbb",
-        "a|AAAAA|BBB|aa",
-        "bbbbb|BBBBB|bb",
+        "a|A|a|A|aaaaaa",
+        "b|AAAAA|BBB|bb",
+        "aaaaa|BBBBB|aa",
         "..............",
+    }, key));
+}
+
+// The block draws one sprite many times at one priority: the spans keep no
+// draw number, so each must be traced to its own draw by where it shows.
+TEST(SpansView, TheSameSpriteDrawnTwiceAtOnePriorityIsTwoDraws) {
+    MemoryDisplay display(14, 2);
+    DrawTally tally(14, 2);
+    display.tally = &tally;
+    display.BeginFrame();
+    RleSprite* b = SpriteOf(spriteB, 2);
+    display.DrawSprite(-2, 0, b, 4);  // draw 1, clipped on the left
+    display.DrawSprite(6, 1, b, 4);   // draw 2, one row lower
+    display.Present();
+    const PictureKey key = {{".", spans_view::Undrawn}, {"|", spans_view::Boundary},
+                            {"1", spans_view::HueOfDraw(1)}, {"2", spans_view::HueOfDraw(2)}};
+    ASSERT_NE(spans_view::HueOfDraw(1), spans_view::HueOfDraw(2));
+    DrawSpansView(display, tally, display.frame, 14);  // while the sprite is still there
+    ReleaseSprite(b);
+    EXPECT_TRUE(ShowsPicture(display, {
+        "1111|.........",
+        "1111|.|22222|.",
     }, key));
 }
 
@@ -118,8 +140,9 @@ TEST(WritesView, TallyClipsDrawsToTheFrame) {
     DrawTally tally(4, 2);
     tally.Clear();
     RleSprite* sprite = SpriteOf(spriteB, 2);
-    tally.AddSprite(-3, 1, *sprite);  // three columns and one row stay inside
-    tally.AddImage(3, -5, 8, 6);      // one column, one row
+    const std::vector<uint8_t> image(8 * 6, 1);
+    tally.AddSprite(-3, 1, sprite, 5);              // three columns and one row stay inside
+    tally.AddImage(3, -5, image.data(), 8, 6, 5);  // one column, one row
     ReleaseSprite(sprite);
     const std::vector<uint8_t> expected = {0, 0, 0, 1, 1, 1, 1, 0};
     EXPECT_EQ(std::vector<uint8_t>(tally.counts, tally.counts + 8), expected);
