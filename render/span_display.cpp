@@ -314,8 +314,10 @@ inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
 }  // namespace
 
 // Every span that shows pixels is copied once, left to right, along the walk
-// that the views count (render/span_walk.h): no byte of the frame is written
-// twice, which is what a frame in slow video memory wants.
+// that the views count (render/span_walk.h): no span's copy touches another
+// span's pixels, so each pixel is written by one copy, which is what a frame
+// in slow video memory wants. (A short copy's two overlapping moves store the
+// bytes they share twice, back to back, as std::memcpy itself does.)
 //
 // The sizes and tables are held in locals: every byte stored into the frame
 // may alias them as far as the compiler knows.
