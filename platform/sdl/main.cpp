@@ -3,7 +3,7 @@
 
 #include "app/devices.h"
 #include "app/shell.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
 
 int main() {
     NameProgram(programName);

@@ -1,8 +1,8 @@
 // Putting pictures on the screen: the client picture 1:1 at the top-left, or a
 // full-screen frame scaled with its aspect kept; both paced to the refresh.
 
-#include "platform/sdl/layer.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/core/letterbox.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace layer {
 namespace {
@@ -21,58 +21,51 @@ void WaitForDeadline(PresentPacer& pacer) {
     pacer.deadline = (behind ? now : pacer.deadline) + pacer.period;
 }
 
-void Show(PlatformWindow* window, Pacing pacing) {
-    if (pacing == Pacing::Paced && window->pacer.enabled) WaitForDeadline(window->pacer);
-    SDL_RenderPresent(window->renderer);
+void Show(NativeWindow* native, Pacing pacing) {
+    if (pacing == Pacing::Paced && native->pacer.enabled) WaitForDeadline(native->pacer);
+    SDL_RenderPresent(native->renderer);
 }
 
 bool CanShow(const PlatformWindow* window) {
-    return !window->destroyed && window->renderer != nullptr;
+    return !window->destroyed && window->native != nullptr && window->native->renderer != nullptr;
 }
 
 }  // namespace
 
-void PresentClient(PlatformWindow* window, Pacing pacing) {
-    if (!CanShow(window) || window->exclusive) return;
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
-    const SDL_Rect client{0, 0, window->clientWidth, window->clientHeight};
-    SDL_RenderCopy(window->renderer, window->clientTexture, nullptr, &client);
-    Show(window, pacing);
+uint32_t NativeColour(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
 }
 
-void PresentFrame(PlatformWindow* window, const uint8_t* indices, int32_t pitch, const uint8_t* rgb,
-                  Pacing pacing) {
-    if (!CanShow(window) || window->frameTexture == nullptr) return;
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 |
-                     uint32_t{rgb[3 * i + 2]};
-    }
-    const int32_t width = window->frameWidth;
-    for (int32_t y = 0; y < window->frameHeight; ++y) {
-        const uint8_t* source = indices + size_t(y) * size_t(pitch);
-        uint32_t* target = window->framePixels.data() + size_t(y) * size_t(width);
-        for (int32_t x = 0; x < width; ++x) target[x] = colours[source[x]];
-    }
-    SDL_UpdateTexture(window->frameTexture, nullptr, window->framePixels.data(), width * 4);
+void ClientChanged(PlatformWindow* window) {
+    SDL_UpdateTexture(window->native->clientTexture, nullptr, window->clientPixels.data(),
+                      window->clientWidth * 4);
+}
 
+void PresentClient(PlatformWindow* window, Pacing pacing) {
+    if (!CanShow(window) || window->exclusive) return;
+    NativeWindow* native = window->native;
+    SDL_SetRenderDrawColor(native->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(native->renderer);
+    const SDL_Rect client{0, 0, window->clientWidth, window->clientHeight};
+    SDL_RenderCopy(native->renderer, native->clientTexture, nullptr, &client);
+    Show(native, pacing);
+}
+
+void PresentFrame(PlatformWindow* window, Pacing pacing) {
+    if (!CanShow(window) || window->native->frameTexture == nullptr) return;
+    NativeWindow* native = window->native;
+    SDL_UpdateTexture(native->frameTexture, nullptr, window->framePixels.data(),
+                      window->frameWidth * 4);
     int outputWidth = 0;
     int outputHeight = 0;
-    SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
+    SDL_GetRendererOutputSize(native->renderer, &outputWidth, &outputHeight);
     const FrameRectangle shown =
         FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight);
     const SDL_Rect target{shown.x, shown.y, shown.w, shown.h};
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
-    SDL_RenderCopy(window->renderer, window->frameTexture, nullptr, &target);
-    Show(window, pacing);
-}
-
-void FrameShown() {
-    ++state.framesShown;
-    // A copy: the callback may replace itself.
-    if (state.onPresent) std::function<void(int64_t)>(state.onPresent)(state.framesShown);
+    SDL_SetRenderDrawColor(native->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(native->renderer);
+    SDL_RenderCopy(native->renderer, native->frameTexture, nullptr, &target);
+    Show(native, pacing);
 }
 
 }  // namespace layer

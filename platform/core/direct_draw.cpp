@@ -2,12 +2,10 @@
 // a pair of 8-bit surfaces in memory, and Flip converts the visible one
 // through the attached palette and shows it scaled (platform/ddraw.h).
 
-#include <errno.h>
-
 #include <algorithm>
 
+#include "platform/core/layer.h"
 #include "platform/ddraw.h"
-#include "platform/sdl/layer.h"
 
 namespace layer {
 namespace {
@@ -275,7 +273,16 @@ void Surface::Show(Pacing pacing, FrameKind kind) {
         std::copy_n(rgb, 768, frame.palette.data());
     }
     PlatformWindow* window = owner ? owner->Window() : nullptr;
-    if (window) PresentFrame(window, memory.data(), pitch, rgb, pacing);
+    if (window && !window->framePixels.empty()) {
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) colours[i] = NativeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* source = memory.data() + size_t(y) * size_t(pitch);
+            uint32_t* target = window->framePixels.data() + size_t(y) * size_t(width);
+            for (int32_t x = 0; x < width; ++x) target[x] = colours[source[x]];
+        }
+        PresentFrame(window, pacing);
+    }
     if (kind == FrameKind::New) FrameShown();
 }
 
@@ -284,14 +291,10 @@ void DirectDrawObject::EndExclusiveMode() {
     exclusiveOwner = nullptr;
     if (window == nullptr) return;
     window->exclusive = false;
-    if (window->frameTexture) SDL_DestroyTexture(window->frameTexture);
-    window->frameTexture = nullptr;
     window->frameWidth = 0;
     window->frameHeight = 0;
-    if (window->sdlWindow) {
-        SDL_SetWindowGrab(window->sdlWindow, SDL_FALSE);
-        SDL_SetWindowFullscreen(window->sdlWindow, 0);
-    }
+    window->framePixels.clear();
+    if (window->native) LeaveFullScreen(window);
     PresentClient(window, Pacing::Immediate);
 }
 
@@ -304,12 +307,7 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
-    errno = 0;
-    if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        FailWithSdl();
-        return LayerFailure;
-    }
-    SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
+    if (!EnterFullScreen(target)) return LayerFailure;
     target->exclusive = true;
     window = target;
     exclusiveOwner = this;
@@ -327,20 +325,12 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
         return Failure("SetDisplayMode: no mode of " + std::to_string(width) + " x " +
                        std::to_string(height));
     }
-    errno = 0;
-    SDL_Texture* texture =
-        SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          static_cast<int>(width), static_cast<int>(height));
-    if (texture == nullptr) {
-        FailWithSdl();
+    if (!ResizeFrame(target, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
         return LayerFailure;
     }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    if (target->frameTexture) SDL_DestroyTexture(target->frameTexture);
-    target->frameTexture = texture;
     target->frameWidth = static_cast<int32_t>(width);
     target->frameHeight = static_cast<int32_t>(height);
-    target->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+    target->framePixels.assign(size_t(width) * size_t(height), NativeColour(0, 0, 0));
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
     // Surfaces of another mode do not survive the switch.

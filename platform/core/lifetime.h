@@ -1,6 +1,6 @@
 #pragma once
-// What the entry point needs from the layer around WinMain. No SDL here: SDL's
-// headers may rename main.
+// What the entry point needs from the layer around WinMain. No system header
+// here: SDL's headers may rename main.
 
 #include "platform/win32.h"
 
@@ -12,6 +12,6 @@ HINSTANCE ProgramInstance();
 void NameProgram(const char* name);
 const char* ProgramName();
 
-// Destroys every window and object left and shuts SDL down, giving the desktop
-// back. Called once WinMain has returned.
+// Destroys every window and object left and shuts the system's side down,
+// giving the desktop back. Called once WinMain has returned.
 void EndProgram();
