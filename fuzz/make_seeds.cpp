@@ -4,7 +4,10 @@
 // readers' test builders, and for the load step the six files packed into one
 // input: the default set and small scenes with every tile shape the scroller
 // copies differently, at both screen sizes, and the two maps on either side of
-// the limit of 32-bit pixel offsets.
+// the limit of 32-bit pixel offsets. The importer's readers get the default
+// set as `demo-assets export` writes it (its PNGs; its map, as TMX and as
+// Tiled JSON, each followed by a NUL and tiles.tsx) and small maps in every
+// layer encoding.
 //   fuzz_make_seeds CORPUS_ROOT DATA_DIR
 
 #include <cstdio>
@@ -14,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/bitmap8.h"
+#include "assets/byte_reader.h"
+#include "assets/data_files.h"
 #include "fuzz/load_step_input.h"
 #include "tests/assets/asset_file_builders.h"
 #include "tools/default_data.h"
+#include "tools/scene_export.h"
 
 namespace {
 
@@ -68,6 +75,74 @@ void SmallScene(Bytes (&files)[LoadStepFileCount], uint8_t widthShift, uint8_t h
     if (columns == 0) columns = (640 + tileWidth - 1) / tileWidth + 2;
     if (rows == 0) rows = (480 + tileHeight - 1) / tileHeight + 2;
     files[5] = MapOfTiles(columns, rows, count);
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A map's text, a NUL, then the tile set's text: the Tiled targets' input.
+Bytes MapWithTileSet(const Bytes& map, const Bytes& tileSet) {
+    Bytes input = map;
+    input.push_back(0);
+    input.insert(input.end(), tileSet.begin(), tileSet.end());
+    return input;
+}
+
+// The default map as Tiled's JSON, naming the exported tiles.tsx.
+std::string DefaultMapAsJson(const Bytes& mapBin) {
+    const int32_t width = LittleEndianI16(mapBin.data());
+    const int32_t height = LittleEndianI16(mapBin.data() + 2);
+    std::string data;
+    for (int32_t i = 0; i < width * height; ++i) {
+        data += (i == 0 ? "" : ",") + std::to_string(LittleEndianI16(mapBin.data() + 4 + 2 * i) + 1);
+    }
+    return "{\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":" + std::to_string(width) +
+           ",\"height\":" + std::to_string(height) +
+           ",\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,"
+           "\"source\":\"tiles.tsx\"}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"map\","
+           "\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+           ",\"data\":[" + data + "]}]}";
+}
+
+// The export of the default set, from its six files' bytes.
+bool ExportDefaults(const Bytes (&files)[LoadStepFileCount], std::vector<ExportedFile>* exported) {
+    std::string reason;
+    Bitmap8* veltor = DecodeBitmap8(files[0].data(), files[0].size(), &reason);
+    Bitmap8* korea = DecodeBitmap8(files[1].data(), files[1].size(), &reason);
+    AnimationStrip* rimbo = DecodeAnimationStrip(files[2].data(), files[2].size(), &reason);
+    uint8_t* palette = DecodePalette(files[3].data(), files[3].size(), &reason);
+    TileSet* tiles = DecodeTileSet(files[4].data(), files[4].size(), &reason);
+    TileMap* map = DecodeTileMap(files[5].data(), files[5].size(), &reason);
+    const bool made = veltor && korea && rimbo && palette && tiles && map &&
+                      ExportScene({veltor, korea, rimbo, palette, tiles, map}, exported, &reason);
+    if (!made) std::fprintf(stderr, "fuzz_make_seeds: cannot export the defaults: %s\n", reason.c_str());
+    ReleaseBitmap8(veltor);
+    ReleaseBitmap8(korea);
+    ReleaseAnimationStrip(rimbo);
+    ReleasePalette(palette);
+    ReleaseTileSet(tiles);
+    ReleaseTileMap(map);
+    return made;
+}
+
+// Small maps of 3 x 2 cells in each encoding, with an embedded tile set.
+// "AQAAAAIAAAADAAAABAAAAAUAAAAGAAAA" is gids 1 to 6 as little-endian base64;
+// the zlib and gzip forms hold the same cells.
+const char* const SmallTmxLayers[] = {
+    "<data encoding=\"csv\">\n1,2,3,\n4,5,6\n</data>",
+    "<data encoding=\"base64\">AQAAAAIAAAADAAAABAAAAAUAAAAGAAAA</data>",
+    "<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgYAJiZiBmAWJWIGYDYgAA+AAW</data>",
+    "<data encoding=\"base64\" compression=\"gzip\">H4sIAAAAAAACA2NkYGBgAmJmIGYBYlYgZgNiAL4Hb68YAAAA</data>",
+    ("<data><tile gid=\"1\"/><tile/><tile gid=\"2147483651\"/><tile gid=\"4\"/>"
+     "<tile gid=\"5\"/><tile gid=\"6\"/></data>"),
+};
+
+std::string SmallTmx(const char* layer) {
+    return std::string("<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"3\" "
+                       "height=\"2\" tilewidth=\"8\" tileheight=\"4\" infinite=\"0\">\n"
+                       "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"4\" spacing=\"1\" "
+                       "margin=\"2\" tilecount=\"20\"><image source=\"sheet.png\"/></tileset>\n"
+                       "<layer name=\"ground\" width=\"3\" height=\"2\">") +
+           layer + "</layer>\n<objectgroup name=\"spawns\"/>\n</map>\n";
 }
 
 }  // namespace
@@ -144,6 +219,31 @@ int main(int argc, char** argv) {
         seeds.push_back({"load_step", "offset_limit_32x" + std::to_string(rows) + "_480x272",
                          PackLoadStepInput(scene, LoadStepSmallScreen)});
     }
+
+    std::vector<ExportedFile> exported;
+    if (!ExportDefaults(defaults, &exported)) return 1;
+    Bytes tileSet;
+    Bytes tmx;
+    for (const ExportedFile& file : exported) {
+        if (file.name == "tiles.tsx") tileSet = file.bytes;
+        if (file.name == "scene.tmx") tmx = file.bytes;
+        if (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".png") == 0) {
+            seeds.push_back({"png", "default_" + file.name, file.bytes});
+        }
+    }
+    seeds.push_back({"tmx", "default_scene", MapWithTileSet(tmx, tileSet)});
+    seeds.push_back({"tmj", "default_scene", MapWithTileSet(TextBytes(DefaultMapAsJson(defaults[5])), tileSet)});
+    for (size_t i = 0; i < sizeof SmallTmxLayers / sizeof SmallTmxLayers[0]; ++i) {
+        seeds.push_back({"tmx", "small_" + std::to_string(i), TextBytes(SmallTmx(SmallTmxLayers[i]))});
+    }
+    seeds.push_back({"tmj", "small_base64_zlib",
+                     TextBytes("{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,"
+                               "\"tilewidth\":8,\"tileheight\":4,\"tilesets\":[{\"firstgid\":1,"
+                               "\"tilewidth\":8,\"tileheight\":4,\"image\":\"sheet.png\"}],"
+                               "\"layers\":[{\"type\":\"tilelayer\",\"name\":\"g\",\"width\":3,"
+                               "\"height\":2,\"encoding\":\"base64\",\"compression\":\"zlib\","
+                               "\"data\":\"eJxjZGBgYAJiZiBmAWJWIGYDYgAA+AAW\"},"
+                               "{\"type\":\"objectgroup\",\"name\":\"o\"}]}")});
 
     for (const Seed& seed : seeds) {
         if (!WriteSeed(root / seed.target, seed.name, seed.bytes)) return 1;

@@ -5,9 +5,9 @@
 # stops with one line naming what to install.
 set -eu
 
-run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev"
+run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev"
 test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
-xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev"
+xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil"
 bench_packages="$run_packages libbenchmark-dev gnuplot-nox"
 # The pages (scripts/web.sh) and, for the tests, the browser that runs them.
 web_packages="$run_packages emscripten binaryen"

@@ -19,6 +19,14 @@ constexpr const char* RenderUsage =
     "  OUT ends in .png (RGB) or .bmp (8-bit); --size sides 1 to 32767 (640x480);\n"
     "  --frames 1 to 10000000 (1); --mouse 0 to 65535 each (0,0); --hold KEY down\n"
     "  from frame FROM to TO, KEY one of left, right, up, down, escape";
+constexpr const char* ExportUsage =
+    "usage: demo-assets export DATA_DIR OUT_DIR\n"
+    "  writes the scene as scene.tmx, tiles.tsx, tiles.png, veltor.png, korea.png,\n"
+    "  rimbo.png and palette.gpl";
+constexpr const char* ImportUsage =
+    "usage: demo-assets import SCENE OUT_DIR [--veltor FILE] [--korea FILE] [--rimbo FILE] "
+    "[--palette FILE]\n"
+    "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files";
 
 // Writes the default data set into DIR as one set, with the stamp that names
 // what it wrote (tools/data_stamp.h). Refuses, writing nothing, when a file
@@ -34,3 +42,11 @@ int CheckCommand(int argc, char** argv);
 // Runs the frame driver on an in-memory display with scripted input and writes
 // one presented frame as an image.
 int RenderCommand(int argc, char** argv);
+
+// Writes the data set of DATA_DIR as a Tiled map, indexed PNGs and a GIMP
+// palette (tools/export_command.cpp lists the files).
+int ExportCommand(int argc, char** argv);
+
+// Reads a Tiled map (.tmx, .tmj, .json) and the pictures beside it into the six
+// files of OUT_DIR, or refuses with one line and writes nothing.
+int ImportCommand(int argc, char** argv);

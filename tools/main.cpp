@@ -18,6 +18,8 @@ const Command commands[] = {
     {"make", MakeCommand, MakeUsage},
     {"check", CheckCommand, CheckUsage},
     {"render", RenderCommand, RenderUsage},
+    {"export", ExportCommand, ExportUsage},
+    {"import", ImportCommand, ImportUsage},
 };
 
 void PrintUsage(std::FILE* stream) {

@@ -1,0 +1,275 @@
+// The readers of Tiled maps: every layer encoding Tiled writes, in both the
+// XML and the JSON form, gives the cells it holds; tile sets embedded or
+// external give their geometry and a sheet path beside the file that names
+// it; and each malformed map is refused with a reason naming the file.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/tiled_map.h"
+#include "tools/tmj_reader.h"
+#include "tools/tmx_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Gids with flip bits and a large id among them, for a 3 x 2 map.
+const std::vector<uint32_t> Cells = {1, 2, 0x80000003u, 4, 0x2000000Fu | 0x40000000u, 70000};
+
+std::string Base64(const Bytes& bytes) {
+    static const char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t chunk = uint32_t{bytes[i]} << 16 |
+                               (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                               (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        text += digits[chunk >> 18 & 63];
+        text += digits[chunk >> 12 & 63];
+        text += i + 1 < bytes.size() ? digits[chunk >> 6 & 63] : '=';
+        text += i + 2 < bytes.size() ? digits[chunk & 63] : '=';
+    }
+    return text;
+}
+
+Bytes LittleEndian(const std::vector<uint32_t>& cells) {
+    Bytes bytes;
+    for (const uint32_t cell : cells)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(cell >> shift));
+    return bytes;
+}
+
+// windowBits 15 makes a zlib stream, 31 a gzip one.
+Bytes Deflated(const Bytes& bytes, int windowBits) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&stream, bytes.size()) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string Csv(const std::vector<uint32_t>& cells) {
+    std::string text = "\n";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        text += std::to_string(cells[i]) + (i + 1 < cells.size() ? "," : "") + (i % 3 == 2 ? "\n" : "");
+    }
+    return text;
+}
+
+std::string Tmx(const std::string& data, const std::string& tileSet =
+                    "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"4\" "
+                    "spacing=\"1\" margin=\"2\" tilecount=\"20\"><image source=\"sheet.png\" "
+                    "width=\"40\" height=\"30\"/></tileset>") {
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+           "tilewidth=\"8\" tileheight=\"4\" infinite=\"0\">\n" +
+           tileSet + "\n<layer id=\"1\" name=\"ground\" width=\"3\" height=\"2\">\n" + data +
+           "\n</layer>\n</map>\n";
+}
+
+std::string Tmj(const std::string& layerData, const std::string& tileSet =
+                    "{\"firstgid\":1, \"tilewidth\":8, \"tileheight\":4, \"spacing\":1, "
+                    "\"margin\":2, \"tilecount\":20, \"image\":\"sheet.png\"}") {
+    return "{\"orientation\":\"orthogonal\", \"width\":3, \"height\":2, \"tilewidth\":8, "
+           "\"tileheight\":4, \"infinite\":false, \"tilesets\":[" + tileSet +
+           "], \"layers\":[{\"type\":\"tilelayer\", \"name\":\"ground\", \"width\":3, "
+           "\"height\":2, " + layerData + "}]}";
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+bool NoFiles(const std::string& path, std::string*, std::string* reason) {
+    *reason = path + ": no such file";
+    return false;
+}
+
+TEST(TiledReadersTest, EveryEncodingInEitherFormGivesTheCells) {
+    const Bytes raw = LittleEndian(Cells);
+    // Tiled's old form, where a tile without gid is an empty cell.
+    std::string xmlTiles = "<tile/>";
+    for (size_t i = 1; i < Cells.size(); ++i) xmlTiles += "<tile gid=\"" + std::to_string(Cells[i]) + "\"/>";
+    const std::vector<uint32_t> xmlCells = {0, 2, 0x80000003u, 4, 0x2000000Fu | 0x40000000u, 70000};
+
+    struct Case {
+        const char* name;
+        bool json;
+        std::string text;
+        std::vector<uint32_t> cells;
+    };
+    const Case cases[] = {
+        {"tmx csv", false, Tmx("<data encoding=\"csv\">" + Csv(Cells) + "</data>"), Cells},
+        {"tmx base64", false, Tmx("<data encoding=\"base64\">\n   " + Base64(raw) + "\n  </data>"), Cells},
+        {"tmx base64 zlib", false,
+         Tmx("<data encoding=\"base64\" compression=\"zlib\">" + Base64(Deflated(raw, 15)) + "</data>"), Cells},
+        {"tmx base64 gzip", false,
+         Tmx("<data encoding=\"base64\" compression=\"gzip\">" + Base64(Deflated(raw, 31)) + "</data>"), Cells},
+        {"tmx xml tiles", false, Tmx("<data>" + xmlTiles + "</data>"), xmlCells},
+        {"tmj array", true, Tmj("\"data\":[1, 2, 2147483651, 4, 1610612751, 70000]"), Cells},
+        {"tmj base64", true, Tmj("\"encoding\":\"base64\", \"data\":\"" + Base64(raw) + "\""), Cells},
+        {"tmj base64 zlib", true,
+         Tmj("\"encoding\":\"base64\", \"compression\":\"zlib\", \"data\":\"" + Base64(Deflated(raw, 15)) + "\""), Cells},
+        {"tmj base64 gzip", true,
+         Tmj("\"encoding\":\"base64\", \"compression\":\"gzip\", \"data\":\"" + Base64(Deflated(raw, 31)) + "\""), Cells},
+    };
+    for (const Case& c : cases) {
+        TiledMap map;
+        std::string reason;
+        const bool read = c.json ? ReadTmj(c.text, "maps/scene.tmj", NoFiles, &map, &reason)
+                                 : ReadTmx(c.text, "maps/scene.tmx", NoFiles, &map, &reason);
+        ASSERT_TRUE(read) << c.name << ": " << reason;
+        EXPECT_EQ(map.cells, c.cells) << c.name;
+        EXPECT_EQ(map.width, 3) << c.name;
+        EXPECT_EQ(map.height, 2) << c.name;
+        EXPECT_EQ(map.layerName, "ground") << c.name;
+        ASSERT_EQ(map.tileSets.size(), 1u) << c.name;
+        const TiledTileSet& set = map.tileSets[0];
+        EXPECT_EQ(set.tileWidth, 8) << c.name;
+        EXPECT_EQ(set.tileHeight, 4) << c.name;
+        EXPECT_EQ(set.spacing, 1) << c.name;
+        EXPECT_EQ(set.margin, 2) << c.name;
+        EXPECT_EQ(set.tileCount, 20) << c.name;
+        EXPECT_EQ(set.image, "maps/sheet.png") << c.name;
+    }
+}
+
+TEST(TiledReadersTest, ExternalTileSetsAreReadBesideTheFileThatNamesThem) {
+    const std::map<std::string, std::string> files = {
+        {"maps/art/tiles.tsx",
+         "<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\"><image source=\"../png/sheet.png\"/></tileset>"},
+        {"maps/art/tiles.tsj", "{\"tilewidth\":16, \"tileheight\":16, \"image\":\"sheet.png\"}"},
+    };
+    std::vector<std::string> asked;
+    const ReadTileSetFile read = [&](const std::string& path, std::string* text, std::string* reason) {
+        asked.push_back(path);
+        const auto found = files.find(path);
+        if (found == files.end()) return NoFiles(path, text, reason);
+        *text = found->second;
+        return true;
+    };
+    const std::string csv = "<data encoding=\"csv\">" + Csv(Cells) + "</data>";
+    TiledMap map;
+    std::string reason;
+    ASSERT_TRUE(ReadTmx(Tmx(csv, "<tileset firstgid=\"5\" source=\"art/tiles.tsx\"/>"),
+                        "maps/scene.tmx", read, &map, &reason)) << reason;
+    ASSERT_EQ(map.tileSets.size(), 1u);
+    EXPECT_EQ(map.tileSets[0].firstGid, 5u);
+    EXPECT_EQ(map.tileSets[0].image, "maps/art/../png/sheet.png");
+    EXPECT_EQ(map.tileSets[0].where, "maps/art/tiles.tsx");
+    EXPECT_EQ(map.tileSets[0].tileCount, -1);  // as many as the sheet holds
+
+    ASSERT_TRUE(ReadTmj(Tmj("\"data\":[1,1,1,1,1,1]", "{\"firstgid\":1, \"source\":\"art/tiles.tsj\"}"),
+                        "maps/scene.json", read, &map, &reason)) << reason;
+    EXPECT_EQ(map.tileSets.at(0).image, "maps/art/sheet.png");
+    EXPECT_EQ(asked, (std::vector<std::string>{"maps/art/tiles.tsx", "maps/art/tiles.tsj"}));
+
+    EXPECT_FALSE(ReadTmx(Tmx(csv, "<tileset firstgid=\"1\" source=\"gone.tsx\"/>"), "maps/scene.tmx",
+                         read, &map, &reason));
+    EXPECT_EQ(reason, "maps/gone.tsx: no such file");
+}
+
+TEST(TiledReadersTest, LaterLayersAreListedForTheWarning) {
+    const std::string text = Tmx("<data encoding=\"csv\">" + Csv(Cells) + "</data>");
+    const std::string more = "<objectgroup name=\"spawns\"/><imagelayer name=\"sky\"/>"
+                             "<layer name=\"top\" width=\"3\" height=\"2\"><data encoding=\"csv\">x</data></layer>"
+                             "<group name=\"g\"/></map>";
+    TiledMap map;
+    std::string reason;
+    ASSERT_TRUE(ReadTmx(text.substr(0, text.rfind("</map>")) + more, "m.tmx", NoFiles, &map, &reason))
+        << reason;
+    EXPECT_EQ(map.ignoredLayers,
+              (std::vector<std::string>{"\"spawns\" (object layer)", "\"sky\" (image layer)",
+                                        "\"top\" (tile layer)", "\"g\" (group layer)"}));
+}
+
+TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
+    const Bytes raw = LittleEndian(Cells);
+    const Bytes tooMany = LittleEndian(std::vector<uint32_t>(100000, 1));
+    Bytes damaged = Deflated(raw, 15);
+    damaged[4] ^= 0xFF;
+    const std::string csv = "<data encoding=\"csv\">" + Csv(Cells) + "</data>";
+    struct Case {
+        const char* name;
+        bool json;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"not XML", false, "<map", "m: not XML that can be read (line 1: Error parsing start element tag)"},
+        {"no map", false, "<tileset/>", "m: no <map> element"},
+        {"infinite", false, Replace(Tmx(csv), "infinite=\"0\"", "infinite=\"1\""),
+         "m: the map is infinite; the demo needs a fixed size (untick Infinite in Tiled's Map Properties)"},
+        {"hexagonal", false, Replace(Tmx(csv), "orthogonal", "hexagonal"),
+         "m: the map is hexagonal; only orthogonal maps are read"},
+        {"negative width", false, Replace(Tmx(csv), "width=\"3\"", "width=\"-3\""),
+         "m: <map> width is \"-3\"; it must be 1 to 32767"},
+        {"width not a number", false, Replace(Tmx(csv), "width=\"3\"", "width=\"3px\""),
+         "m: <map> width is \"3px\"; it must be 1 to 32767"},
+        {"no tile layer", false, Replace(Replace(Tmx(csv), "<layer id=\"1\"", "<objectgroup id=\"1\""), "</layer>",
+                 "</objectgroup>"),
+         "m: the map has no tile layer"},
+        {"image collection", false,
+         Tmx(csv, "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"4\"><tile id=\"0\"/></tileset>"),
+         "m: the tile set is a collection of separate images; make it one sheet (\"Based on Tileset Image\" in Tiled)"},
+        {"no firstgid", false, Replace(Tmx(csv), "firstgid=\"1\" ", ""), "m: <tileset> has no firstgid attribute"},
+        {"too few CSV cells", false, Tmx("<data encoding=\"csv\">1,2,3</data>"),
+         "m: layer \"ground\": the layer holds 3 cells; the map has 6"},
+        {"too many CSV cells", false, Tmx("<data encoding=\"csv\">1,2,3,4,5,6,7</data>"),
+         "m: layer \"ground\": the layer holds more cells than the map's 6"},
+        {"CSV id beyond 32 bits", false, Tmx("<data encoding=\"csv\">1,2,3,4,5,4294967296</data>"),
+         "m: layer \"ground\": CSV value 6 is \"4294967296\", not a tile id"},
+        {"base64 cut mid-cell", false, Tmx("<data encoding=\"base64\">" + Base64(Bytes(raw.begin(), raw.end() - 2)) + "</data>"),
+         "m: layer \"ground\": the layer's 22 bytes are not a whole number of 4-byte cells"},
+        {"base64 stray character", false, Tmx("<data encoding=\"base64\">AAAA*AAA</data>"),
+         "m: layer \"ground\": base64 data has \"*\" at character 5"},
+        {"zlib damaged", false,
+         Tmx("<data encoding=\"base64\" compression=\"zlib\">" + Base64(damaged) + "</data>"),
+         "m: layer \"ground\": zlib data is damaged: invalid distance too far back"},
+        {"gzip of more cells than the map", false,
+         Tmx("<data encoding=\"base64\" compression=\"gzip\">" + Base64(Deflated(tooMany, 31)) + "</data>"),
+         "m: layer \"ground\": the layer holds more cells than the map's 6"},
+        {"zlib that stops early", false,
+         Tmx("<data encoding=\"base64\" compression=\"zlib\">" + Base64(Deflated(Bytes(raw.begin(), raw.begin() + 8), 15)) + "</data>"),
+         "m: layer \"ground\": the layer holds 2 cells; the map has 6"},
+        {"old XML encoding", false, Tmx("<data encoding=\"xml\"/>"),
+         "m: layer \"ground\": encoding \"xml\" is not read here; save the layer as CSV or base64"},
+        {"chunks", false, Tmx("<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/></data>"),
+         "m: layer \"ground\" is stored in chunks (an infinite map)"},
+        {"layer size", false, Replace(Tmx(csv), "width=\"3\" height=\"2\">", "width=\"2\" height=\"2\">"),
+         "m: layer \"ground\" is 2 \u00d7 2 tiles; the map is 3 \u00d7 2"},
+        {"not JSON", true, "{\"width\":", "m: not a JSON object that can be read"},
+        {"JSON infinite", true, Replace(Tmj("\"data\":[1,1,1,1,1,1]"), "\"infinite\":false", "\"infinite\":true"),
+         "m: the map is infinite; the demo needs a fixed size (untick Infinite in Tiled's Map Properties)"},
+        {"JSON fractional width", true, Replace(Tmj("\"data\":[1,1,1,1,1,1]"), "\"width\":3,", "\"width\":2.5,"),
+         "m: \"width\" is \"2.5\"; it must be 1 to 32767"},
+        {"JSON negative gid", true, Tmj("\"data\":[1,1,-1,1,1,1]"),
+         "m: layer \"ground\": cell 3 is -1, not a tile id"},
+        {"JSON short data", true, Tmj("\"data\":[1,1]"),
+         "m: layer \"ground\": the layer holds 2 cells; the map has 6"},
+    };
+    for (const Case& c : cases) {
+        TiledMap map;
+        std::string reason;
+        const bool read = c.json ? ReadTmj(c.text, "m", NoFiles, &map, &reason)
+                                 : ReadTmx(c.text, "m", NoFiles, &map, &reason);
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+}
+
+}  // namespace
