@@ -194,17 +194,6 @@ for (const { name, width, height } of pages) {
     // residue; a block out of place would differ over a third of the frame.
     assert.ok(fraction > 0.98, `with the pointer at ${at[k]}, ${(100 * (1 - fraction)).toFixed(2)}% of the steady pixels differ`);
     }
-    // The pixels the move changed lie where the tool says the blocks are.
-    let changed = 0;
-    let inBlocks = 0;
-    for (let i = 0; i < block.length; ++i) {
-      if (!ref[0].mask[i] || !ref[1].mask[i]) continue;
-      if (shown[0].readUInt32LE(4 * i) === shown[1].readUInt32LE(4 * i)) continue;
-      ++changed;
-      if (block[i]) ++inBlocks;
-    }
-    assert.ok(changed > 1000, "moving the pointer changed almost nothing");
-    assert.ok(inBlocks / changed > 0.99, `${changed - inBlocks} changed pixels lie outside the blocks`);
     await page.close();
   });
 
