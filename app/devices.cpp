@@ -1,6 +1,6 @@
 #include "app/devices.h"
 
-#include <new>
+#include "render/out_of_memory.h"
 
 SpanDisplay* display = nullptr;
 InputDevice* input = nullptr;
@@ -11,23 +11,15 @@ std::string failure;  // displayFailure points here while there is no display
 }
 
 void MakeDevices(DisplayMaker makeDisplay, InputMaker makeInput) {
-    SpanDisplay* made = nullptr;
+    const OutOfMemoryTask task("opening the display");
     std::string why;
-    try {
-        made = makeDisplay(&why);
-    } catch (const std::bad_alloc&) {
-        why = "out of memory";
-    }
-    if (made && !why.empty()) {
+    SpanDisplay* made = makeDisplay(&why);
+    if (!why.empty()) {
         delete made;
         made = nullptr;
     }
     failure = why;
     display = made;
     displayFailure = made ? "" : failure.c_str();
-    try {
-        input = makeInput();
-    } catch (const std::bad_alloc&) {
-        input = nullptr;
-    }
+    input = makeInput();
 }

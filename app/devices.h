@@ -24,16 +24,16 @@ extern const char* const programName;
 // Makes the program's display and a SystemInput through MakeDevices.
 void CreateDevices();
 
-// Constructs a program's display (it may throw std::bad_alloc) and sets
-// *setupFailure to why it cannot show frames, leaving it empty when it can.
+// Constructs a program's display and sets *setupFailure to why it cannot show
+// frames, leaving it empty when it can.
 using DisplayMaker = SpanDisplay* (*)(std::string* setupFailure);
 using InputMaker = InputDevice* (*)();
 
 // What every CreateDevices does with its choice of display: keeps the display
 // that makeDisplay constructs when its setup went well, otherwise deletes it,
-// leaves display null and points displayFailure at the reason ("out of memory"
-// when it could not be allocated); then input is what makeInput constructs,
-// null when out of memory.
+// leaves display null and points displayFailure at the reason; then input is
+// what makeInput constructs. An allocation that fails meanwhile ends the
+// program "while opening the display" (render/out_of_memory.h).
 void MakeDevices(DisplayMaker makeDisplay, InputMaker makeInput);
 
 // A program's whole CreateDevices: its display class, width × height, titled

@@ -5,6 +5,7 @@
 #include "app/devices.h"
 #include "app/input_device.h"
 #include "app/scene_load.h"
+#include "render/out_of_memory.h"
 
 DemoState demoState;
 int32_t running = 1;
@@ -43,7 +44,7 @@ bool LoadEverything(DemoState& scene, SpanDisplay& screen, std::string* failure)
     screen.SetPalette(palette);
     ReleasePalette(palette);
 
-    if (!LoadTiles(scene, failure)) return false;
+    if (!LoadTiles(scene, screen.width, screen.height, failure)) return false;
     // The map's checks make every size below fit in 32 bits and keep the
     // centred start and the arrow-key limits inside the map.
     if (!LoadMap(scene, screen.width, screen.height, failure)) return false;
@@ -53,17 +54,23 @@ bool LoadEverything(DemoState& scene, SpanDisplay& screen, std::string* failure)
     scene.viewX = (scene.mapPixelWidth - screen.width) / 2;
     scene.viewY = (scene.mapPixelHeight - screen.height) / 2;
 
+    // LoadTiles has held the ring to its limit and the map's checks the rest of
+    // Create's arguments, so only the heap can refuse the scroller now.
+    const OutOfMemoryTask task("building the scroller");
     scene.scroller = TileScroller::Create(screen.width, screen.height, scene.tileMap->rows,
                                           scene.tileSet->pixels, scene.tileSet->widthShift,
                                           scene.tileSet->heightShift);
     if (scene.scroller == nullptr) {
-        *failure = "cannot build the scroller: out of memory";
-        return false;
+        StopOutOfMemory(task.task,
+                        TileScroller::RingBytes(screen.width, screen.height,
+                                                scene.tileSet->widthShift,
+                                                scene.tileSet->heightShift));
     }
     return true;
 }
 
 void LoadStep() {
+    const OutOfMemoryTask task("loading the data set");
     loadFailure.clear();
     demoState.state = LoadEverything(demoState, *display, &loadFailure) ? Run : Stop;
 }

@@ -3,6 +3,7 @@
 #include "app/map_checks.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
+#include "render/out_of_memory.h"
 #include "render/rle_sprite.h"
 #include "render/span.h"
 #include "scroll/tile_scroller.h"
@@ -13,16 +14,40 @@ std::string ReasonOrDefault(const std::string& reason) {
     return reason.empty() ? std::string("the file cannot be used") : reason;
 }
 
-// The encoders yield null only for a size a sprite cannot have or for lack of
-// memory; the reader's checks should leave only the second.
+// The encoders yield null only for a size a sprite cannot have (running out of
+// memory ends the program instead); the readers' checks should leave none.
 std::string CannotEncode(const std::string& what, int32_t width, int32_t height) {
-    std::string line = "cannot encode " + what + " as a sprite: ";
-    if (width < 0 || height < 0 || width > MaxSpanCoordinate || height > MaxSpanCoordinate) {
-        return line + "it is " + std::to_string(width) + " \u00d7 " + std::to_string(height) +
-               " pixels; a sprite is at most " + std::to_string(MaxSpanCoordinate) +
-               " pixels each way";
+    return "cannot encode " + what + " as a sprite: it is " + std::to_string(width) +
+           " \u00d7 " + std::to_string(height) + " pixels; a sprite is at most " +
+           std::to_string(MaxSpanCoordinate) + " pixels each way";
+}
+
+// 1.3 GB, 962 MB, 325 KB: binary units, as the limit is stated.
+std::string SizeText(int64_t bytes) {
+    constexpr int64_t KB = 1024;
+    constexpr int64_t MB = KB * 1024;
+    constexpr int64_t GB = MB * 1024;
+    if (bytes >= GB) {
+        const int64_t tenths = (bytes / (GB / 1024) * 10 + 512) / 1024;  // rounded to 0.1 GB
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
     }
-    return line + "out of memory";
+    if (bytes >= MB) return std::to_string((bytes + MB / 2) / MB) + " MB";
+    return std::to_string((bytes + KB / 2) / KB) + " KB";
+}
+
+// The ring depends only on the tiles' shape and the screen, so it is settled
+// with the tile set, before the map is read or anything large allocated.
+bool CheckRing(const TileSet& tiles, int32_t screenWidth, int32_t screenHeight,
+               std::string* failure) {
+    const int64_t ringBytes =
+        TileScroller::RingBytes(screenWidth, screenHeight, tiles.widthShift, tiles.heightShift);
+    if (ringBytes <= TileScroller::MaxRingBytes) return true;
+    *failure = "cannot build the scroller: tiles of " +
+               std::to_string(int64_t{1} << tiles.widthShift) + " \u00d7 " +
+               std::to_string(int64_t{1} << tiles.heightShift) + " pixels need a ring of " +
+               SizeText(ringBytes) + ", above the limit of " +
+               SizeText(TileScroller::MaxRingBytes);
+    return false;
 }
 
 std::string Quoted(const char* fileName) { return std::string("\"") + fileName + "\""; }
@@ -34,6 +59,7 @@ std::string CannotLoad(const char* fileName, const std::string& reason) {
 }
 
 bool LoadSweepingSprites(DemoState& scene, std::string* failure) {
+    const OutOfMemoryTask task("loading \"veltor.bmp\"");
     std::string reason;
     Bitmap8* bitmap = LoadBitmap8(SweepingSpriteFile, &reason);
     if (bitmap == nullptr) {
@@ -52,6 +78,7 @@ bool LoadSweepingSprites(DemoState& scene, std::string* failure) {
 }
 
 bool LoadCornerSprite(DemoState& scene, std::string* failure) {
+    const OutOfMemoryTask task("loading \"korea.bmp\"");
     std::string reason;
     Bitmap8* bitmap = LoadBitmap8(CornerSpriteFile, &reason);
     if (bitmap == nullptr) {
@@ -67,6 +94,7 @@ bool LoadCornerSprite(DemoState& scene, std::string* failure) {
 }
 
 bool LoadAnimation(DemoState& scene, std::string* failure) {
+    const OutOfMemoryTask task("loading \"rimbo.bin\"");
     std::string reason;
     scene.rawFrames = LoadAnimationStrip(AnimationFile, &reason);
     if (scene.rawFrames == nullptr) {
@@ -86,23 +114,27 @@ bool LoadAnimation(DemoState& scene, std::string* failure) {
 }
 
 uint8_t* LoadScenePalette(std::string* failure) {
+    const OutOfMemoryTask task("loading \"palette.bin\"");
     std::string reason;
     uint8_t* palette = LoadPalette(PaletteFile, &reason);
     if (palette == nullptr) *failure = CannotLoad(PaletteFile, reason);
     return palette;
 }
 
-bool LoadTiles(DemoState& scene, std::string* failure) {
+bool LoadTiles(DemoState& scene, int32_t screenWidth, int32_t screenHeight,
+               std::string* failure) {
+    const OutOfMemoryTask task("loading \"tile.bin\"");
     std::string reason;
     scene.tileSet = LoadTileSet(TileSetFile, &reason);
     if (scene.tileSet == nullptr) {
         *failure = CannotLoad(TileSetFile, reason);
         return false;
     }
-    return true;
+    return CheckRing(*scene.tileSet, screenWidth, screenHeight, failure);
 }
 
 bool LoadMap(DemoState& scene, int32_t screenWidth, int32_t screenHeight, std::string* failure) {
+    const OutOfMemoryTask task("loading \"map.bin\"");
     std::string reason;
     scene.tileMap = LoadTileMap(TileMapFile, &reason);
     if (scene.tileMap == nullptr) {

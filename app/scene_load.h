@@ -6,7 +6,9 @@
 // Every step builds into the DemoState it is given. On failure it returns false
 // (or null) and sets *failure to the one line that says why, for example
 // `cannot load "map.bin": file ends after 1204 of 38404 bytes`; whatever it
-// built before failing stays in the state for ReleaseScene.
+// built before failing stays in the state for ReleaseScene. Running out of
+// memory is no failure of a step: it ends the program with the line of
+// render/out_of_memory.h, naming the file being loaded.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +39,12 @@ bool LoadAnimation(DemoState& scene, std::string* failure);
 // with ReleasePalette; null on failure.
 uint8_t* LoadScenePalette(std::string* failure);
 
-// "tile.bin": tileSet.
-bool LoadTiles(DemoState& scene, std::string* failure);
+// "tile.bin": tileSet, then the scroller's ring for a screen of screenWidth x
+// screenHeight, which must stay within TileScroller::MaxRingBytes:
+// `cannot build the scroller: tiles of 1 × 1048576 pixels need a ring of
+// 1.3 GB, above the limit of 256 MB`. The tile set stays in the state then.
+bool LoadTiles(DemoState& scene, int32_t screenWidth, int32_t screenHeight,
+               std::string* failure);
 
 // "map.bin": tileMap, then CheckMapAgainstTiles against scene.tileSet for a
 // screen of screenWidth x screenHeight. The frame driver always has the tile

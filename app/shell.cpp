@@ -5,10 +5,12 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "app/timed_run.h"
+#include "render/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
 
-LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -30,8 +32,12 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+                   int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
+    // First, so that no allocation of the program or the layer can throw.
+    ReportOutOfMemoryAs(programName);
+    const OutOfMemoryTask task("running the scene");
     appInstance = instance;
 
     WNDCLASSA windowClass{};
@@ -47,18 +53,34 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     if (RegisterClassA(&windowClass) == 0) PostQuitMessage(0);
 
     CreateDevices();
+    // A timed run's scripted user stands in for the system's input.
+    const bool timed = TimedRunStarted();
+    if (timed && input) {
+        delete input;
+        input = MakeTimedRunInput();
+    }
 
-    // Zeroed: the result is 0 when no message was fetched at all.
     MSG message{};
-    if (display && input) {
+    // The quit message's code, or 0 when the loop ends on ESC: the last message
+    // fetched before that may be any (on Windows, the key's own WM_KEYUP,
+    // whose wParam is the key).
+    int exitCode = 0;
+    if (display) {
         while (running) {
             if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-                if (!GetMessageA(&message, nullptr, 0, 0)) running = 0;
+                if (!GetMessageA(&message, nullptr, 0, 0)) {
+                    running = 0;
+                    exitCode = static_cast<int>(message.wParam);
+                }
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
             if (active) {
-                RunFrame();
+                if (timed) {
+                    RunTimedFrame();
+                } else {
+                    RunFrame();
+                }
             } else if (running) {
                 // Nothing is drawn while inactive: sleep until the system has
                 // something new (the activation, an exposure, a close, the quit).
@@ -68,7 +90,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
     }
 
     const bool displayMade = display != nullptr;
-    const bool inputMade = input != nullptr;
     delete display;
     display = nullptr;
     delete input;
@@ -79,13 +100,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
                      displayFailure ? displayFailure : "");
         return 1;
     }
-    if (!inputMade) {
-        std::fprintf(stderr, "%s: out of memory for the input device\n", programName);
-        return 1;
-    }
     if (!loadFailure.empty()) {
         std::fprintf(stderr, "%s: %s\n", programName, loadFailure.c_str());
         return 1;
     }
-    return static_cast<int>(message.wParam);
+    return exitCode;
 }

@@ -11,14 +11,17 @@ extern HINSTANCE appInstance;
 // input device, and runs the message loop: each pass takes at most one waiting
 // message without waiting and dispatches it, then runs one frame while the
 // program is active, or, while it is inactive, waits in WaitMessage for
-// something new, until running is cleared. Deletes the display, then the
-// input device. Returns the wParam of the last message fetched (0 after ESC or
-// a closed window), or 1 after writing one line to standard error when the
+// something new, until running is cleared. After StartTimedRun
+// (app/timed_run.h) the scripted user is the input and each frame is timed.
+// Deletes the display, then the input device. Returns the quit message's
+// wParam when the loop ended on it (0 after a closed window) and 0 when it
+// ended after ESC, or 1 after writing one line to standard error when the
 // display could not be opened or the data could not be loaded.
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+                   int showCommand);
 
 // The window procedure of "tERMOlUNDA": WM_DESTROY queues the quit message,
 // WM_PAINT repaints the display (if there is one yet), WM_ACTIVATEAPP sets
 // active, WM_MOUSEMOVE stores the pointer position and answers 1; everything
 // else goes to DefWindowProcA.
-LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "assets/byte_reader.h"
 
@@ -164,11 +165,9 @@ Bitmap8* ReadBitmap8(ByteReader* in) {
     if (block == nullptr) {
         return nullptr;
     }
-    auto* bitmap = reinterpret_cast<Bitmap8*>(block);
-    bitmap->width = layout.width;
-    bitmap->height = layout.height;
-    bitmap->palette = block + sizeof(Bitmap8);
-    bitmap->pixels = bitmap->palette + PaletteAreaBytes;
+    uint8_t* palette = block + sizeof(Bitmap8);
+    auto* bitmap =
+        new (block) Bitmap8{layout.width, layout.height, palette, palette + PaletteAreaBytes};
     std::memset(bitmap->palette, 0, PaletteAreaBytes);
 
     uint8_t table[ColourEntryBytes * PaletteEntries];

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "render/out_of_memory.h"
+
 namespace {
 
 // The directory a name is looked up in: the current directory for a bare name
@@ -181,14 +183,9 @@ void* AllocateBlock(ByteReader* reader, int64_t bytes) {
     if (reader->failed) {
         return nullptr;
     }
-    if (bytes < 0 || static_cast<uint64_t>(bytes) > SIZE_MAX) {
-        FailReading(reader, "out of memory");
-        return nullptr;
-    }
+    if (bytes < 0 || static_cast<uint64_t>(bytes) > SIZE_MAX) StopOutOfMemory(nullptr, bytes);
     // Never zero bytes, so that a null result always means the heap said no.
     void* block = std::malloc(bytes > 0 ? static_cast<size_t>(bytes) : 1);
-    if (block == nullptr) {
-        FailReading(reader, "out of memory");
-    }
+    if (block == nullptr) StopOutOfMemory(nullptr, bytes);
     return block;
 }

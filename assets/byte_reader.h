@@ -16,7 +16,9 @@
 //   is a directory
 //   cannot be read: Permission denied
 //   file ends after 1204 of 38404 bytes
-//   out of memory
+//
+// Running out of memory is no reason of a file's: AllocateBlock ends the
+// program through the one path of render/out_of_memory.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +63,10 @@ int16_t ReadI16(ByteReader* reader);
 uint32_t ReadU32(ByteReader* reader);
 int32_t ReadI32(ByteReader* reader);
 
-// std::malloc of bytes; null with the reason "out of memory" when it fails or
-// when bytes does not fit size_t.
+// std::malloc of bytes, for a size the source has been checked to back. When
+// the heap says no (or bytes does not fit size_t) the program ends with the
+// out-of-memory line, named by the task in force, for example
+// `loading "tile.bin"`. Null only when the reader has already failed.
 void* AllocateBlock(ByteReader* reader, int64_t bytes);
 
 // Decodes one signed 16-bit little-endian value from two bytes.

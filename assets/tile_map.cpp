@@ -1,8 +1,12 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "assets/byte_reader.h"
 #include "assets/data_files.h"
+
+static_assert(sizeof(TileMap) % alignof(int16_t*) == 0,
+              "the row table follows the header and must be pointer-aligned");
 
 namespace {
 
@@ -36,10 +40,8 @@ TileMap* ReadTileMap(ByteReader* in) {
     if (block == nullptr) {
         return nullptr;
     }
-    auto* map = reinterpret_cast<TileMap*>(block);
-    map->width = width;
-    map->height = height;
-    map->rows = reinterpret_cast<int16_t**>(block + sizeof(TileMap));
+    auto* rows = reinterpret_cast<int16_t**>(block + sizeof(TileMap));
+    auto* map = new (block) TileMap{width, height, rows};
     auto* cells = reinterpret_cast<int16_t*>(block + sizeof(TileMap) + rowTableBytes);
     for (int32_t r = 0; r < height; ++r) {
         map->rows[r] = cells + int64_t{r} * width;

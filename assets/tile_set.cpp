@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <new>
 
 #include "assets/byte_reader.h"
 #include "assets/data_files.h"
@@ -39,11 +40,7 @@ TileSet* ReadTileSet(ByteReader* in) {
     if (block == nullptr) {
         return nullptr;
     }
-    auto* tileSet = reinterpret_cast<TileSet*>(block);
-    tileSet->widthShift = widthShift;
-    tileSet->heightShift = heightShift;
-    tileSet->count = count;
-    tileSet->pixels = block + sizeof(TileSet);
+    auto* tileSet = new (block) TileSet{widthShift, heightShift, count, block + sizeof(TileSet)};
     if (!ReadBytes(in, tileSet->pixels, tileBytes)) {
         std::free(block);
         return nullptr;

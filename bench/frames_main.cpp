@@ -71,7 +71,7 @@ void SceneBenchmark(benchmark::State& state, const std::string& scene, SceneSize
     if (SkipIfCheckFailed(state, scene)) return;
     const BenchAssets& assets = *theAssets;
     Method method(assets, size.width, size.height);
-    SceneMotion motion(assets, size.width, size.height);
+    SceneMotion motion = MotionOver(assets, size.width, size.height);
     SceneDrawLists lists(assets, size.width, size.height, extras);
     auto frame = [&] {
         motion.Step();

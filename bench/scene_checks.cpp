@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int64_t MostFramesChecked = 4000;
-constexpr int32_t HeldKey = -32768;  // what the platform reports for a key held down
 
 // Which frames are compared: the first few, the three after each turn of the
 // view, and every 50th.
@@ -40,32 +39,6 @@ std::string FirstDifference(const A& a, const char* aName, const B& b, const cha
     }
     return std::string();
 }
-
-// The user the frame driver sees: the script's keys, the pointer at rest.
-class ScriptedUser : public InputDevice {
-public:
-    int32_t Query(int32_t code) override {
-        switch (code) {
-            case MouseX:
-                return pointerX;
-            case MouseY:
-                return pointerY;
-            case KeyLeft:
-                return keys.left ? HeldKey : 0;
-            case KeyRight:
-                return keys.right ? HeldKey : 0;
-            case KeyUp:
-                return keys.up ? HeldKey : 0;
-            case KeyDown:
-                return keys.down ? HeldKey : 0;
-            default:
-                return 0;
-        }
-    }
-    HeldKeys keys{};
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-};
 
 // The frame driver's display as the driver's rows, for FirstDifference.
 struct DriverFrame {
@@ -98,7 +71,7 @@ std::string CheckSceneMethods(const BenchAssets& assets, int32_t width, int32_t 
     SpanMethod span(assets, width, height);
     SdlMethod sdl(assets, width, height);
     NaiveMethod naive(assets, width, height);
-    SceneMotion motion(assets, width, height);
+    SceneMotion motion = MotionOver(assets, width, height);
     SceneDrawLists lists(assets, width, height, extras);
     for (int32_t turns = 0; motion.frames < MostFramesChecked;) {
         const int64_t turnBefore = motion.lastTurn;
@@ -132,7 +105,7 @@ std::string CheckAgainstFrameDriver(const BenchAssets& assets, const std::string
     running = 1;
 
     SpanMethod span(assets, width, height);
-    SceneMotion motion(assets, width, height);
+    SceneMotion motion = MotionOver(assets, width, height);
     SceneDrawLists lists(assets, width, height, 0);
     user->pointerX = lists.pointerX;
     user->pointerY = lists.pointerY;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int32_t ScrollStep = 3;
-
 constexpr int8_t PlainPriority = 1;
 constexpr int8_t BlockFirstPriority = 47;
 constexpr int8_t RawFramePriority = 50;
@@ -42,38 +40,9 @@ const RleSprite* SpriteOf(const BenchAssets& assets, int32_t object) {
     return assets.frameSprites[object - FrameSpriteObject];
 }
 
-SceneMotion::SceneMotion(const BenchAssets& assets, int32_t width, int32_t height)
-    : width(width),
-      height(height),
-      viewX((assets.mapPixelWidth - width) / 2),
-      viewY((assets.mapPixelHeight - height) / 2) {
-    const int32_t tileWidth = 1 << assets.tileSet->widthShift;
-    const int32_t tileHeight = 1 << assets.tileSet->heightShift;
-    minX = tileWidth;
-    maxX = assets.mapPixelWidth - tileWidth - width;
-    minY = tileHeight;
-    maxY = assets.mapPixelHeight - tileHeight - height;
-}
-
-HeldKeys SceneMotion::Keys() const { return {stepX<0, stepX> 0, stepY<0, stepY> 0}; }
-
-void SceneMotion::Step() {
-    const HeldKeys keys = Keys();
-    if (keys.left) viewX = std::max(viewX - ScrollStep, minX);
-    if (keys.right) viewX = std::min(viewX + ScrollStep, maxX);
-    if (keys.up) viewY = std::max(viewY - ScrollStep, minY);
-    if (keys.down) viewY = std::min(viewY + ScrollStep, maxY);
-    animFrame = (animFrame + 1) % AnimationFrames;
-    sweep = (sweep + 1) % (2 * width);
-    ++frames;
-    if ((stepX > 0 && viewX == maxX) || (stepX < 0 && viewX == minX)) {
-        stepX = -stepX;
-        lastTurn = frames;
-    }
-    if ((stepY > 0 && viewY == maxY) || (stepY < 0 && viewY == minY)) {
-        stepY = -stepY;
-        lastTurn = frames;
-    }
+SceneMotion MotionOver(const BenchAssets& assets, int32_t width, int32_t height) {
+    return SceneMotion(width, height, assets.mapPixelWidth, assets.mapPixelHeight,
+                       1 << assets.tileSet->widthShift, 1 << assets.tileSet->heightShift);
 }
 
 SceneDrawLists::SceneDrawLists(const BenchAssets& assets, int32_t width, int32_t height,

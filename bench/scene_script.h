@@ -1,9 +1,7 @@
 #pragma once
 // The demo's scene as the frame driver's run step composes it, written out
-// once so that every method of a benchmark draws exactly the same frames: the
-// view moving 3 pixels a frame diagonally (turning back at the arrow-key
-// limits, as a user holding two keys and switching them would), the animation
-// and sweep counters advancing, the pointer at the screen's centre.
+// once so that every method of a benchmark draws exactly the same frames, as
+// the scripted user of app/scene_motion.h moves it.
 //
 // A frame is the map (priority 0, first) and then a list of draws in the frame
 // driver's order; benchmarks that add extra sprites append them after it.
@@ -13,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/scene_motion.h"
 #include "bench/bench_assets.h"
 
 // What a draw shows; the methods keep one representation of each.
@@ -37,37 +36,8 @@ PlainPicture PictureOf(const BenchAssets& assets, int32_t object);
 // The run-length sprite of a keyed object; null for the raw frames.
 const RleSprite* SpriteOf(const BenchAssets& assets, int32_t object);
 
-struct HeldKeys {
-    bool left, right, up, down;
-};
-
-// The frame driver's counters and view, stepped by its own rules.
-class SceneMotion {
-public:
-    SceneMotion(const BenchAssets& assets, int32_t width, int32_t height);
-
-    // The arrow keys the user holds in the coming frame.
-    HeldKeys Keys() const;
-    // One run step: the keys move the view within the limits, the counters
-    // advance; a view that has reached a limit turns back for the next frame.
-    void Step();
-
-    int32_t Fold() const { return sweep < width ? sweep : 2 * width - sweep; }
-
-    int32_t width;
-    int32_t height;
-    int32_t viewX;
-    int32_t viewY;
-    int32_t animFrame = 0;
-    int32_t sweep = 0;
-    int64_t frames = 0;     // Step calls
-    int64_t lastTurn = -1;  // the Step that last turned the view, -1 before any
-
-private:
-    int32_t minX, maxX, minY, maxY;
-    int32_t stepX = 1;  // +1 right, -1 left
-    int32_t stepY = 1;  // +1 down, -1 up
-};
+// The benchmarks' scripted user (app/scene_motion.h) over their data set.
+SceneMotion MotionOver(const BenchAssets& assets, int32_t width, int32_t height);
 
 // The draws of each frame after the map: the frame driver's 25, then extra
 // 51 x 62 animation sprites at fixed pseudo-random places and priorities (0 to

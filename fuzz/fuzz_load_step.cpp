@@ -40,7 +40,9 @@ constexpr int RunFrames = 3;
 // them a line of one byte at a time: 1 x 65536 tiles on a 640 x 480 screen
 // make a ring of 84 million lines, a second to build in a release build and
 // more than the fuzzer's timeout under the sanitizers. Inputs whose first
-// window alone takes more lines than this are left out.
+// window alone takes more lines than this are left out, and so are those
+// whose ring the load refuses for passing the scroller's limit (the bad-data
+// table of the integration tests has those).
 constexpr int64_t MostTileLinesPlaced = int64_t{16} << 20;
 
 // The rows the animation block (pointer at 0, 0) and the raw frame at (50, 50)
@@ -277,6 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t width = files.smallScreen ? 480 : 640;
     const int32_t height = files.smallScreen ? 272 : 480;
     if (TileLinesOfFirstWindow(files, width, height) > MostTileLinesPlaced) return -1;
+    if (files.sizes[4] >= 2 && files.bytes[4][0] <= 30 && files.bytes[4][1] <= 30 &&
+        TileScroller::RingBytes(width, height, files.bytes[4][0], files.bytes[4][1]) >
+            TileScroller::MaxRingBytes) {
+        return -1;
+    }
 
     const InScratchDirectory inScratch;
     for (int i = 0; i < LoadStepFileCount; ++i) {

@@ -8,10 +8,21 @@
 // kept (black bars), nearest-neighbour, exactly 1:1 on a screen of the mode's
 // size. Objects are reference counted: AddRef and Release return the new count,
 // and an object goes when its count reaches 0.
+//
+// On Windows the system's own <ddraw.h> declares them instead, and the
+// description's size is the size of its record.
 
 #include <cstdint>
 
 #include "platform/win32.h"
+
+#ifdef _WIN32
+
+#include <ddraw.h>
+
+constexpr DWORD SurfaceDescriptionSize = sizeof(DDSURFACEDESC);
+
+#else
 
 typedef int32_t HRESULT;
 typedef uint32_t ULONG;
@@ -134,3 +145,5 @@ public:
 // Its last Release ends exclusive mode and gives the desktop back: the window
 // leaves full screen and lets the pointer go.
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);
+
+#endif

@@ -15,6 +15,11 @@
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 
+// Keys the layer handles itself (F12 saves the frame shown, P pauses), which
+// no program names.
+constexpr int VK_F12 = 0x7B;
+constexpr int VK_P = 'P';
+
 // Events go into SDL's queue as the real ones would and take effect at the next
 // pump (PeekMessageA, GetMessageA; GetAsyncKeyState for keys and buttons). They
 // start SDL's event system if nothing has yet. Once it runs and the window
@@ -89,6 +94,7 @@ struct LayerCounts {
     int64_t failedLocks = 0;
     int64_t unlocks = 0;
     int64_t flips = 0;          // successful Flips
+    int64_t pacedPresents = 0;  // presents spaced by the refresh period
     int64_t restores = 0;       // Restores of a lost chain
     int64_t bitmapCopies = 0;   // SetDIBitsToDevice calls that copied rows
     int64_t paletteSelections = 0;    // SelectPalette calls

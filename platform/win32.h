@@ -3,8 +3,50 @@
 // display/ use, written from what those callers need. platform/sdl/ implements
 // them over SDL2. Each call says what its callers rely on; whatever it does not
 // say is the layer's own choice. There is one message queue and one thread.
+//
+// On Windows the system's own <windows.h> declares them instead, and the
+// system implements them. The end of this file holds what our callers assume
+// beyond those declarations, written to be right with both.
 
+#include <cstddef>
 #include <cstdint>
+
+#ifdef _WIN32
+
+// std::min and std::max stay usable; no call of ours takes wide strings.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#undef UNICODE
+#include <windows.h>
+
+#include <cstdio>
+
+// Why the last call that failed did so, as the system words it (GetLastError),
+// or "error N" when it has no words for it. Valid until the next call.
+inline const char* GetLastPlatformError() {
+    static char reason[256];
+    const DWORD code = GetLastError();
+    if (code == 0) return "the system gave no reason";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reason, sizeof reason, nullptr);
+    // The system's text ends with a full stop and a line break: one line of ours.
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' ||
+                          reason[length - 1] == '.')) {
+        reason[--length] = '\0';
+    }
+    if (length == 0) {
+        std::snprintf(reason, sizeof reason, "error %lu", static_cast<unsigned long>(code));
+    }
+    return reason;
+}
+
+#else
+
+// The calling conventions that the system's declarations name; one convention
+// here.
+#define WINAPI
+#define CALLBACK
 
 typedef int32_t BOOL;
 typedef int32_t LONG;
@@ -308,22 +350,64 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[256];
 };
 
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is 40 bytes");
-static_assert(sizeof(BITMAPINFO) == 1064, "the header and 256 colours are 1064 bytes");
-
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DIB_RGB_COLORS = 0;
 
 // Copies a w x h rectangle of an 8-bit uncompressed top-down bitmap (biHeight
 // negative, rows padded to 4 bytes) into the client area at (xDest, yDest),
 // 1:1, colours from the bitmap's colour table; returns how many rows it copied
-// (0 for any other kind of bitmap). For a top-down bitmap of H rows the layer
-// counts ySrc and startScan as heights above the bitmap's bottom edge, both
-// naming a top edge: the source rectangle's top row is row H - ySrc from the
-// top, and bits holds `lines` rows starting at row H - startScan from the top.
-// So ySrc = startScan = lines = H copies the whole bitmap from bits, top row at
-// yDest. Rows outside the bitmap or the band, and pixels outside the client
-// area, are skipped.
+// (0 for any other kind of bitmap). As for a bottom-up bitmap, ySrc and
+// startScan are heights above the bitmap's bottom edge, both naming a lower
+// edge: for a top-down bitmap of H rows the source rectangle's top row is row
+// H - ySrc - h from the top, and bits holds `lines` rows starting at row
+// H - startScan - lines from the top. So ySrc = startScan = 0, lines = H copies
+// the whole bitmap from bits, top row at yDest. Rows outside the bitmap or the
+// band, and pixels outside the client area, are skipped.
 int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse);
+
+#endif
+
+// The records our callers fill in place with a whole 256-entry table. Ours
+// above hold the table as they are; the system's declare a table of one entry
+// and are allocated larger, so on Windows the full records are types of their
+// own, laid out as the system's, which the two calls below take.
+#ifdef _WIN32
+
+struct LOGPALETTE256 {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[256];
+};
+static_assert(offsetof(LOGPALETTE256, palPalEntry) == offsetof(LOGPALETTE, palPalEntry),
+              "the entries start where the system's record has them");
+
+struct BITMAPINFO256 {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[256];
+};
+static_assert(offsetof(BITMAPINFO256, bmiColors) == offsetof(BITMAPINFO, bmiColors),
+              "the colours start where the system's record has them");
+
+inline HPALETTE CreatePalette(const LOGPALETTE256* record) {
+    return CreatePalette(reinterpret_cast<const LOGPALETTE*>(record));
+}
+
+inline int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
+                             int ySrc, UINT startScan, UINT lines, const void* bits,
+                             const BITMAPINFO256* info, UINT colourUse) {
+    return SetDIBitsToDevice(context, xDest, yDest, w, h, xSrc, ySrc, startScan, lines, bits,
+                             reinterpret_cast<const BITMAPINFO*>(info), colourUse);
+}
+
+#else
+
+typedef LOGPALETTE LOGPALETTE256;
+typedef BITMAPINFO BITMAPINFO256;
+
+#endif
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is 40 bytes");
+static_assert(sizeof(BITMAPINFO256) == 1064, "the header and 256 colours are 1064 bytes");
+static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 entries");

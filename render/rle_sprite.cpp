@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "render/out_of_memory.h"
 #include "render/span.h"
 
 namespace {
@@ -56,8 +57,9 @@ RleSprite* Encode(const uint8_t* pixels, int32_t width, int32_t height, uint8_t 
         runBytes += SplitRow(pixels + r * rowBytes, width, key, direction, nullptr);
 
     const size_t tableBytes = static_cast<size_t>(height) * sizeof(uint8_t*);
-    void* block = std::malloc(sizeof(RleSprite) + tableBytes + runBytes);
-    if (block == nullptr) return nullptr;
+    const size_t blockBytes = sizeof(RleSprite) + tableBytes + runBytes;
+    void* block = std::malloc(blockBytes);
+    if (block == nullptr) StopOutOfMemory("encoding a sprite", static_cast<int64_t>(blockBytes));
 
     uint8_t* bytes = static_cast<uint8_t*>(block);
     uint8_t** table = reinterpret_cast<uint8_t**>(bytes + sizeof(RleSprite));

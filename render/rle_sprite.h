@@ -69,8 +69,8 @@ inline bool OnlyTransparentEndFollows(const SpriteRun& run, const uint8_t* rowEn
 }
 
 // pixels: height rows of width bytes, top row first. Pixels equal to key are
-// transparent. Yields null when the sprite cannot be built (a size above 32767
-// or below 0, or no memory).
+// transparent. Yields null for a size no sprite can have (above 32767 or below
+// 0); no memory for its block ends the program (render/out_of_memory.h).
 RleSprite* EncodeSprite(const uint8_t* pixels, int32_t width, int32_t height, uint8_t key);
 
 // The sprite of the same image flipped left to right.

@@ -27,6 +27,7 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
     while ((this->width >> bucketShift) >= span_locate::MostBucketsPerRow) ++bucketShift;
     bucketsPerRow = std::max(1, (this->width + (1 << bucketShift) - 1) >> bucketShift);
     const size_t rowCount = static_cast<size_t>(this->height);
+    const OutOfMemoryTask task("building the span lists");
     rows = new (std::nothrow) Span*[rowCount];
     pool = new (std::nothrow) SpanPool;
     cursors = new (std::nothrow) Span*[rowCount];
@@ -35,7 +36,7 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
     bucketFrames = new (std::nothrow) uint32_t[rowCount]();
     if (rows == nullptr || pool == nullptr || cursors == nullptr || rowBases == nullptr ||
         buckets == nullptr || bucketFrames == nullptr)
-        StopOutOfMemory();
+        StopOutOfMemory(task.task);
     BeginFrame();
 }
 

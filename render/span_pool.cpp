@@ -7,8 +7,9 @@
 // Blocks come from operator new so that whoever watches the heap (the tests
 // that prove a steady frame allocates nothing) sees them.
 static SpanBlock* NewBlock() {
+    const OutOfMemoryTask task("building the span pool");
     SpanBlock* block = new (std::nothrow) SpanBlock;
-    if (block == nullptr) StopOutOfMemory();
+    if (block == nullptr) StopOutOfMemory(task.task, int64_t{sizeof(SpanBlock)});
     block->next = nullptr;
     return block;
 }

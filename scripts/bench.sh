@@ -4,7 +4,9 @@
 # the same run (5 repetitions, 15 for whole programs, interleaved at random;
 # medians) and prints the tables of medians and ratios. The JSON of each run
 # and the Overdraw series go to build/bench/results/; the plot of that series
-# goes to bench/overdraw.png.
+# goes to bench/overdraw.png. Last, the running programs' CPU under Xvfb beside
+# the bare SDL2 peer's (bench/program_cpu.sh; its ROUNDS, SCREENS and PATHS
+# apply; PROGRAM_CPU=0 leaves it out).
 #   scripts/bench.sh [extra Google Benchmark flags, e.g. --benchmark_filter=DemoFrame]
 # BENCH_CPU=N pins the runs (not the build) to core N with taskset, for
 # steadier figures on a busy machine.
@@ -40,8 +42,10 @@ run frames build/bench/bench/bench_frames --data="$data" --series="$results/over
 # A run of a program's loop is one sample, and the window system's copies
 # make its time vary more: three times the samples.
 repetitions=15
+# The bare loop presents through a texture, so the programs do too here; under
+# the dummy driver the layer would take the window surface.
 for program in gdi ddraw; do
-  run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 \
+  run "present_$program" env SDL_VIDEODRIVER=dummy SDL_RENDER_VSYNC=0 DEMO_PRESENT=texture \
     "build/bench/bench/bench_present_$program" --data="$data" "$@"
 done
 
@@ -53,5 +57,12 @@ if grep -qv '^#' "$results/overdraw.dat" 2>/dev/null && command -v gnuplot >/dev
   else
     status=1
   fi
+fi
+if [ "${PROGRAM_CPU:-1}" != 0 ]; then
+  echo
+  echo "== program_cpu"
+  # Not pinned: a program's threads and the X server share the machine as they would.
+  bench/program_cpu.sh build/bench "$data" 10 >"$results/program_cpu.txt" || status=1
+  cat "$results/program_cpu.txt"
 fi
 exit $status

@@ -1,14 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages that are missing, then returns.
-#   scripts/setup.sh run|test|bench|web
+#   scripts/setup.sh run|test|bench|windows|web
 # As root it uses apt-get, otherwise sudo when it is there; without either it
 # stops with one line naming what to install.
 set -eu
 
 run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev"
 test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
-xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil"
-bench_packages="$run_packages libbenchmark-dev gnuplot-nox"
+xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil \
+g++-mingw-w64-x86-64 wine64 wine"
+bench_packages="$run_packages libbenchmark-dev gnuplot-nox xvfb xdotool"
+# The Windows builds, 64-bit and 32-bit (scripts/windows.sh); the tests add Wine.
+windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686"
 # The pages (scripts/web.sh) and, for the tests, the browser that runs them.
 web_packages="$run_packages emscripten binaryen"
 test_packages="$test_packages emscripten binaryen chromium"
@@ -17,8 +20,9 @@ case "${1:-run}" in
   run) wanted=$run_packages ;;
   test) wanted=$test_packages ;;
   bench) wanted=$bench_packages ;;
+  windows) wanted=$windows_packages ;;
   web) wanted=$web_packages ;;
-  *) echo "usage: scripts/setup.sh run|test|bench|web" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh run|test|bench|windows|web" >&2; exit 2 ;;
 esac
 
 updated=no

@@ -29,7 +29,9 @@
 //     never copied;
 //   - 0 <= viewOffset < ringSize, and ringSize + stride fits in 32 bits.
 //
-// Limits. A ScrollTo copies only the tiles that enter the window: n new tile
+// Limits. Ring and tail take at most MaxRingBytes (256 MiB); Create refuses
+// screens and tiles that would need more, and so does the load, with the
+// sizes, before it allocates. A ScrollTo copies only the tiles that enter the window: n new tile
 // columns cost n * rows tiles, n new tile rows n * columns tiles, and a move
 // within the current tiles copies nothing. A larger move costs no more: a jump
 // past the whole window loads just the new window's columns (columns * rows
@@ -81,24 +83,37 @@ void CopyTileLines(uint8_t* to, const uint8_t* from, int32_t widthShift, int32_t
 
 }  // namespace
 
+int64_t TileScroller::RingBytes(int32_t screenWidth, int32_t screenHeight, uint8_t widthShift,
+                                uint8_t heightShift) {
+    // Each factor is below 2^62; their product is tested before it is taken.
+    const int64_t tileWidth = int64_t{1} << widthShift;
+    const int64_t tileHeight = int64_t{1} << heightShift;
+    const int64_t stride = ((screenWidth + tileWidth - 1) / tileWidth + 1) * tileWidth;
+    const int64_t linesWithTail =
+        ((screenHeight + tileHeight - 1) / tileHeight + 1) * tileHeight + 1;
+    if (stride > std::numeric_limits<int64_t>::max() / linesWithTail) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return stride * linesWithTail;
+}
+
 TileScroller* TileScroller::Create(int32_t screenWidth, int32_t screenHeight,
                                    const int16_t* const* mapRows, const uint8_t* tiles,
                                    uint8_t widthShift, uint8_t heightShift) {
     if (screenWidth <= 0 || screenHeight <= 0 || mapRows == nullptr || tiles == nullptr) {
         return nullptr;
     }
-    // Sizes in 64 bits first: every one of them must fit in 32 before it is stored.
-    constexpr int64_t Limit = std::numeric_limits<int32_t>::max();
     if (widthShift > 30 || heightShift > 30) return nullptr;
+    // Within the limit every size below fits in 32 bits.
+    static_assert(MaxRingBytes <= std::numeric_limits<int32_t>::max());
+    if (RingBytes(screenWidth, screenHeight, widthShift, heightShift) > MaxRingBytes) return nullptr;
     const int64_t tileWidth = int64_t{1} << widthShift;
     const int64_t tileHeight = int64_t{1} << heightShift;
     const int64_t columns = (screenWidth + tileWidth - 1) / tileWidth + 1;
     const int64_t rows = (screenHeight + tileHeight - 1) / tileHeight + 1;
     const int64_t stride = columns * tileWidth;
     const int64_t ringHeight = rows * tileHeight;
-    if (stride > Limit || ringHeight > Limit) return nullptr;
     const int64_t ringSize = stride * ringHeight;
-    if (ringSize + stride > Limit) return nullptr;
 
     auto* ring = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(ringSize + stride)));
     if (ring == nullptr) return nullptr;

@@ -24,11 +24,26 @@
 #include <cstdint>
 
 struct TileScroller {
+    // The most bytes a ring and its tail may take: 256 MiB. The demo's screens
+    // need 318 KB with 16 x 16 tiles and 4 MB with 1024 x 1024 ones, so any
+    // data set a person would make fits many times over; tall or wide tiles
+    // that would need more (1 x 2^20 pixels: 1.3 GB at 640 x 480, and a minute
+    // of copying to start) are refused before anything is allocated.
+    static constexpr int64_t MaxRingBytes = int64_t{256} << 20;
+
+    // The bytes of ring and tail that Create allocates for a screen of
+    // screenWidth x screenHeight (both > 0) and tiles of the given shifts
+    // (<= 30 each): (columns * tileWidth) * (rows * tileHeight + 1). Saturates
+    // at INT64_MAX; allocates nothing.
+    static int64_t RingBytes(int32_t screenWidth, int32_t screenHeight, uint8_t widthShift,
+                             uint8_t heightShift);
+
     // Computes the sizes, allocates the ring and loads the window of map
     // columns [0, columns) x rows [0, rows). Yields null when the ring cannot
     // be allocated, and for arguments no ring can serve: a screen size <= 0,
-    // a null map or tile pointer, or shifts that make a tile, the ring or its
-    // tail overflow 32-bit signed offsets. Map and tiles are borrowed.
+    // a null map or tile pointer, shifts above 30, or a ring and tail of more
+    // than MaxRingBytes (which also keeps every offset within 32 bits). Map
+    // and tiles are borrowed.
     static TileScroller* Create(int32_t screenWidth, int32_t screenHeight,
                                 const int16_t* const* mapRows, const uint8_t* tiles,
                                 uint8_t widthShift, uint8_t heightShift);

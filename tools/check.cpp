@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
+#include "render/out_of_memory.h"
 #include "render/rle_sprite.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -197,14 +199,25 @@ int CheckScene(const std::vector<Screen>& screens) {
     if (palette != nullptr) WarnOfIgnoredBytes(PaletteFile, PaletteBytes);
     ReleasePalette(palette);
 
-    step = LoadTiles(scene, &failure);
+    // The scroller's ring grows with the screen: the largest screen asked for
+    // is the one whose limit counts.
+    int32_t ringWidth = 0;
+    int32_t ringHeight = 0;
+    for (const Screen& screen : screens) {
+        ringWidth = std::max(ringWidth, screen.width);
+        ringHeight = std::max(ringHeight, screen.height);
+    }
+    step = LoadTiles(scene, ringWidth, ringHeight, &failure);
     passed &= Report(step, step ? TileSetLine(*scene.tileSet) : "", failure);
     if (step) WarnOfIgnoredBytes(TileSetFile, TileSetFileBytes(*scene.tileSet));
 
     // The map is read as the programs' load step reads it; the checks that
     // need the screen follow, once for each screen.
     std::string reason;
-    scene.tileMap = LoadTileMap(TileMapFile, &reason);
+    {
+        const OutOfMemoryTask task("loading \"map.bin\"");
+        scene.tileMap = LoadTileMap(TileMapFile, &reason);
+    }
     if (scene.tileMap == nullptr) {
         passed &= Report(false, "", CannotLoad(TileMapFile, reason));
     } else if (scene.tileSet == nullptr) {

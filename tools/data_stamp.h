@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 
 constexpr const char* StampFile = ".made-by-demo-assets";
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 
 // The six files of the default data set, each named under directory, byte for
 // byte the same on every run.

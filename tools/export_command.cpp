@@ -10,7 +10,7 @@
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 #include "tools/commands.h"
 #include "tools/scene_export.h"
 #include "tools/scene_files.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 #include "tools/commands.h"
 #include "tools/scene_files.h"
 #include "tools/scene_import.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/out_of_memory.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 
@@ -12,14 +13,15 @@ struct Command {
     const char* name;
     int (*run)(int argc, char** argv);
     const char* usage;
+    const char* task;  // what an allocation that fails was for
 };
 
 const Command commands[] = {
-    {"make", MakeCommand, MakeUsage},
-    {"check", CheckCommand, CheckUsage},
-    {"render", RenderCommand, RenderUsage},
-    {"export", ExportCommand, ExportUsage},
-    {"import", ImportCommand, ImportUsage},
+    {"make", MakeCommand, MakeUsage, "making the data set"},
+    {"check", CheckCommand, CheckUsage, "checking the data set"},
+    {"render", RenderCommand, RenderUsage, "rendering the frame"},
+    {"export", ExportCommand, ExportUsage, "exporting the scene"},
+    {"import", ImportCommand, ImportUsage, "importing the scene"},
 };
 
 void PrintUsage(std::FILE* stream) {
@@ -29,6 +31,7 @@ void PrintUsage(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReportOutOfMemoryAs("demo-assets");
     if (argc == 2 && IsHelp(argv[1])) {
         PrintUsage(stdout);
         return 0;
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
                     return 0;
                 }
             }
+            const OutOfMemoryTask task(command.task);
             return command.run(argc - 2, argv + 2);
         }
         std::fprintf(stderr, "demo-assets: unknown command \"%s\"\n", argv[1]);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 #include "tools/commands.h"
 #include "tools/data_stamp.h"
 #include "tools/default_data.h"

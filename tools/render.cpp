@@ -6,11 +6,11 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
+#include "assets/atomic_file.h"
+#include "assets/image_writer.h"
 #include "display/memory/memory_display.h"
-#include "tools/atomic_file.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
-#include "tools/image_writer.h"
 #include "tools/working_directory.h"
 
 namespace {
@@ -177,7 +177,8 @@ int Render(const RenderOptions& options) {
     LeaveDirectory(previous);
     if (rendered) {
         rendered = WriteFrameImage(image, ImageFormatForName(options.output), screen->frame,
-                                   screen->width, screen->height, screen->palette, &reason);
+                                   screen->width, screen->height, screen->palette,
+                                   ExistingFile::Replace, &reason);
     }
 
     // The stop step releases whatever the scene holds, however far it got.

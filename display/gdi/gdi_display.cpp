@@ -4,20 +4,22 @@
 #include <new>
 
 #include "app/shell.h"
+#include "render/out_of_memory.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
     : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {
     const size_t blockBytes = BitmapBlockBytes(width, height);
-    void* block = ::operator new(blockBytes, std::nothrow);
-    if (block == nullptr) {
-        setupFailure = "out of memory for the " + std::to_string(blockBytes) + "-byte frame bitmap";
-        return;
+    void* block = nullptr;
+    {
+        const OutOfMemoryTask task("making the frame bitmap");
+        block = ::operator new(blockBytes, std::nothrow);
+        if (block == nullptr) StopOutOfMemory(task.task, static_cast<int64_t>(blockBytes));
     }
     // Cleared, so the window shows black until the first palette and frame.
     std::memset(block, 0, blockBytes);
-    bitmapInfo = new (block) BITMAPINFO{};
+    bitmapInfo = new (block) BITMAPINFO256{};
     colorTable = bitmapInfo->bmiColors;
-    pixels = static_cast<uint8_t*>(block) + sizeof(BITMAPINFO);
+    pixels = static_cast<uint8_t*>(block) + sizeof(BITMAPINFO256);
     BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = width;
@@ -46,7 +48,7 @@ GdiDisplay::~GdiDisplay() {
 }
 
 void GdiDisplay::SetPalette(const uint8_t* rgb) {
-    LOGPALETTE record{};
+    LOGPALETTE256 record{};
     record.palVersion = 0x300;
     record.palNumEntries = 256;
     for (int i = 0; i < 256; ++i) {
@@ -72,12 +74,11 @@ void GdiDisplay::Paint() {
     HPALETTE previous = nullptr;
     if (palette) previous = SelectPalette(context, palette, FALSE);
     RealizePalette(context);
-    // For a top-down bitmap the layer reads source y and first scan line as
-    // heights above the bottom edge: height names the top, so the whole frame
-    // shows from its top row (platform/win32.h).
-    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0,
-                      height, static_cast<UINT>(height), static_cast<UINT>(height), pixels,
-                      bitmapInfo, DIB_RGB_COLORS);
+    // Source y and first scan line are heights above the bottom edge naming
+    // lower edges, top-down bitmap or not: 0 and 0 with every row show the
+    // whole frame from its top row (platform/win32.h).
+    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
+                      0, static_cast<UINT>(height), pixels, bitmapInfo, DIB_RGB_COLORS);
     if (palette) SelectPalette(context, previous, FALSE);
     EndPaint(window, &paint);
 }

@@ -21,8 +21,9 @@ class GdiDisplay : public SpanDisplay {
 public:
     // Raises width and height to multiples of 4 (480 x 270 gives 480 x 272),
     // allocates the bitmap block cleared, then creates and shows the window
-    // (class "tERMOlUNDA", titled title). When a step fails, setupFailure says
-    // why; such a display shows no frames and is deleted.
+    // (class "tERMOlUNDA", titled title). When the window cannot be made,
+    // setupFailure says why; such a display shows no frames and is deleted.
+    // No memory for the block ends the program (render/out_of_memory.h).
     GdiDisplay(int32_t width, int32_t height, const char* title);
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;
@@ -39,13 +40,13 @@ public:
 
     static int32_t AlignToFour(int32_t size) { return (size + 3) & ~3; }
     static size_t BitmapBlockBytes(int32_t width, int32_t height) {
-        return sizeof(BITMAPINFO) + size_t(width) * size_t(height);
+        return sizeof(BITMAPINFO256) + size_t(width) * size_t(height);
     }
 
     uint8_t* pixels = nullptr;
     HWND window = nullptr;
     HPALETTE palette = nullptr;
-    BITMAPINFO* bitmapInfo = nullptr;  // the start of the block, which it owns
+    BITMAPINFO256* bitmapInfo = nullptr;  // the start of the block, which it owns
     RGBQUAD* colorTable = nullptr;
     std::string setupFailure;  // empty when the display can show frames
 };

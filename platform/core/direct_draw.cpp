@@ -86,6 +86,8 @@ public:
     Surface* Chain() { return root ? root : this; }
     // Converts the visible page and shows it.
     void Show(Pacing pacing, FrameKind kind);
+    void Colours(uint8_t* rgb) const;  // the attached palette's, 768 bytes; black without one
+    void CopyTo(ShownFrame* frame) const;  // the page's indices and the colours
 
     DirectDrawObject* owner;  // root only; null once the object was released
     Surface* root;            // null for the primary surface
@@ -252,36 +254,36 @@ HRESULT Surface::SetPalette(IDirectDrawPalette* newPalette) {
     return DD_OK;
 }
 
-void Surface::Show(Pacing pacing, FrameKind kind) {
-    shown = true;
-    uint8_t rgb[768];
+void Surface::Colours(uint8_t* rgb) const {
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY entry = palette ? palette->entries[i] : PALETTEENTRY{0, 0, 0, 0};
         rgb[3 * i] = entry.peRed;
         rgb[3 * i + 1] = entry.peGreen;
         rgb[3 * i + 2] = entry.peBlue;
     }
-    if (state.recordFrames) {
-        ShownFrame& frame = state.lastFrame;
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.resize(size_t(width) * size_t(height));
-        for (int32_t y = 0; y < height; ++y) {
-            std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
-                        frame.pixels.data() + size_t(y) * size_t(width));
-        }
-        std::copy_n(rgb, 768, frame.palette.data());
+}
+
+void Surface::CopyTo(ShownFrame* frame) const {
+    frame->width = width;
+    frame->height = height;
+    frame->pixels.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(memory.data() + size_t(y) * size_t(pitch), width,
+                    frame->pixels.data() + size_t(y) * size_t(width));
     }
+    Colours(frame->palette.data());
+}
+
+void Surface::Show(Pacing pacing, FrameKind kind) {
+    shown = true;
+    uint8_t rgb[768];
+    Colours(rgb);
+    if (state.recordFrames) CopyTo(&state.lastFrame);
     PlatformWindow* window = owner ? owner->Window() : nullptr;
-    if (window && !window->framePixels.empty()) {
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i) colours[i] = NativeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* source = memory.data() + size_t(y) * size_t(pitch);
-            uint32_t* target = window->framePixels.data() + size_t(y) * size_t(width);
-            for (int32_t x = 0; x < width; ++x) target[x] = colours[source[x]];
-        }
-        PresentFrame(window, pacing);
+    // The implementation converts the page as it shows it; a page of an
+    // earlier mode (lost, until restored) is not shown in the new one.
+    if (window && window->frameWidth == width && window->frameHeight == height) {
+        PresentFrame(window, IndexedFrame{memory.data(), pitch, width, height}, rgb, pacing);
     }
     if (kind == FrameKind::New) FrameShown();
 }
@@ -293,7 +295,6 @@ void DirectDrawObject::EndExclusiveMode() {
     window->exclusive = false;
     window->frameWidth = 0;
     window->frameHeight = 0;
-    window->framePixels.clear();
     if (window->native) LeaveFullScreen(window);
     PresentClient(window, Pacing::Immediate);
 }
@@ -307,7 +308,11 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     if (exclusiveOwner != nullptr && exclusiveOwner != this) {
         return Failure("SetCooperativeLevel: another DirectDraw object holds the screen");
     }
-    if (!EnterFullScreen(target)) return LayerFailure;
+    // In a window (the settings' choice) the screen and the pointer stay the
+    // desktop's; the window takes the mode's size at SetDisplayMode.
+    if (state.settings.fullScreen == FullScreenMode::Screen && !EnterFullScreen(target)) {
+        return LayerFailure;
+    }
     target->exclusive = true;
     window = target;
     exclusiveOwner = this;
@@ -330,9 +335,12 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
     }
     target->frameWidth = static_cast<int32_t>(width);
     target->frameHeight = static_cast<int32_t>(height);
-    target->framePixels.assign(size_t(width) * size_t(height), NativeColour(0, 0, 0));
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
+    if (state.settings.fullScreen == FullScreenMode::Window) {
+        const int32_t scale = ScaleForWindow(modeWidth, modeHeight);
+        ShowFrameInWindow(target, modeWidth * scale, modeHeight * scale);
+    }
     // Surfaces of another mode do not survive the switch.
     if (primary) primary->lost = true;
     return DD_OK;
@@ -369,6 +377,14 @@ HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
 }
 
 }  // namespace
+
+bool CopyExclusiveFrame(ShownFrame* frame) {
+    if (!exclusiveOwner || !exclusiveOwner->primary || !exclusiveOwner->primary->shown) {
+        return false;
+    }
+    exclusiveOwner->primary->CopyTo(frame);
+    return true;
+}
 
 void LoseExclusiveSurfaces() {
     if (exclusiveOwner && exclusiveOwner->primary) exclusiveOwner->primary->lost = true;

@@ -28,11 +28,11 @@ LogicalPalette* FindPalette(HGDIOBJ object) {
     return nullptr;
 }
 
-void RecordPalette(const BITMAPINFO* info) {
+void RecordPalette(const BITMAPINFO* info, ShownFrame& shown) {
     for (int i = 0; i < 256; ++i) {
-        state.lastFrame.palette[3 * i] = info->bmiColors[i].rgbRed;
-        state.lastFrame.palette[3 * i + 1] = info->bmiColors[i].rgbGreen;
-        state.lastFrame.palette[3 * i + 2] = info->bmiColors[i].rgbBlue;
+        shown.palette[3 * i] = info->bmiColors[i].rgbRed;
+        shown.palette[3 * i + 1] = info->bmiColors[i].rgbGreen;
+        shown.palette[3 * i + 2] = info->bmiColors[i].rgbBlue;
     }
 }
 
@@ -164,9 +164,9 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     }
     const int64_t bitmapRows = -int64_t{header.biHeight};
     const int64_t rowStride = (int64_t{header.biWidth} + 3) & ~int64_t{3};
-    // Heights above the bottom edge, each naming a top edge (platform/win32.h).
-    const int64_t rectangleTop = bitmapRows - ySrc;
-    const int64_t bandTop = bitmapRows - int64_t{startScan};
+    // Heights above the bottom edge, each naming a lower edge (platform/win32.h).
+    const int64_t rectangleTop = bitmapRows - ySrc - int64_t{h};
+    const int64_t bandTop = bitmapRows - int64_t{startScan} - int64_t{lines};
     const int64_t bandRows = lines;
     const uint8_t* firstRow = static_cast<const uint8_t*>(bits);
 
@@ -179,8 +179,9 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
 
     // When a test asks for it, the shown frame records the rectangle's
     // indices; rows not copied hold 0.
-    ShownFrame& shown = state.lastFrame;
-    if (state.recordFrames) {
+    const bool recording = state.recordFrames || state.capture != nullptr;
+    ShownFrame& shown = state.capture ? *state.capture : state.lastFrame;
+    if (recording) {
         shown.width = static_cast<int32_t>(w);
         shown.height = static_cast<int32_t>(h);
         shown.pixels.assign(size_t(w) * size_t(h), 0);
@@ -198,7 +199,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
             rowOnScreen ? window->clientPixels.data() + size_t(targetY) * size_t(window->clientWidth)
                         : nullptr;
         uint8_t* recorded =
-            state.recordFrames ? shown.pixels.data() + size_t(r) * size_t(w) : nullptr;
+            recording ? shown.pixels.data() + size_t(r) * size_t(w) : nullptr;
         // Clipped once per row: the columns the bitmap has, then those of them
         // that land in the client area.
         const int64_t firstColumn = std::max<int64_t>(0, -int64_t{xSrc});
@@ -220,7 +221,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
 
     layer::ClientChanged(window);
     ++state.counts.bitmapCopies;
-    if (state.recordFrames) layer::RecordPalette(info);
+    if (recording) layer::RecordPalette(info, shown);
     layer::FrameShown();
     return copiedRows;
 }

@@ -9,7 +9,9 @@
 // still name stay valid. Only EndProgram and TestResetPlatform free them.
 //
 // Pixels the core hands to an implementation are 32-bit words in the
-// implementation's own order, made by NativeColour.
+// implementation's own order, made by NativeColour, or a full-screen page's
+// 8-bit indices with its colours, which the implementation converts as it
+// shows them (in one pass with the scaling where it can).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/core/indexed_scale.h"
+#include "platform/core/settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 
@@ -46,6 +50,9 @@ struct PlatformWindow {
     layer::NativeWindow* native = nullptr;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
+    // A captioned window shows its client area at scale x its size; the
+    // native window is that large, and pointer positions are mapped back.
+    int32_t scale = 1;
     bool visible = false;
     bool minimized = false;
     bool destroyed = false;
@@ -63,7 +70,6 @@ struct PlatformWindow {
     bool exclusive = false;
     int32_t frameWidth = 0;
     int32_t frameHeight = 0;
-    std::vector<uint32_t> framePixels;  // native colours, frame size
 };
 
 namespace layer {
@@ -89,9 +95,20 @@ struct LayerState {
     std::vector<MSG> queue;
     bool quitPosted = false;
     WPARAM quitCode = 0;
+    // The application is active while one of its windows has the focus and
+    // the user has not paused it (P): a pause is an inactive spell that keeps
+    // the full screen's surfaces.
     bool applicationActive = false;
+    bool focused = false;
+    bool paused = false;
+    // Layer keys pressed since the last pump: F12, and P an odd number of times.
+    bool frameSaveAsked = false;
+    bool pauseAsked = false;
     KeyRecord keys[256];
     std::string lastError;
+    LayerSettings settings;
+    // How the window made last presents, the implementation's word (lifetime.h).
+    const char* presentPath = "";
 
     // Test hooks.
     std::function<void(int64_t)> onPresent;
@@ -101,6 +118,9 @@ struct LayerState {
     int64_t waits = 0;
     // Off unless a test turns it on: the copy allocates, and programs never read it.
     bool recordFrames = false;
+    // Where the next SetDIBitsToDevice copies its frame, as recordFrames
+    // would; set only while F12's repaint runs.
+    ShownFrame* capture = nullptr;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -118,9 +138,14 @@ void Fail(const std::string& reason);
 PlatformWindow* LiveWindow(HWND window);  // null when destroyed or unknown
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
-void SetApplicationActive(bool active);  // sends WM_ACTIVATEAPP when it changes
+// Both send WM_ACTIVATEAPP when the application's activity changes.
+void SetApplicationActive(bool focused);
+void TogglePause();
 void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the native objects too
+// The scale of a captioned window with this client area, from the settings:
+// their scale, or the largest that fits the screen's work area.
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight);
 
 // messages.cpp: what an implementation's events become. Each only queues or
 // records; none calls a window procedure but SetApplicationActive's message.
@@ -143,7 +168,15 @@ PlatformWindow* WindowOfContext(HDC context);
 void DestroyAllGdiObjects();
 std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE palette);  // empty unless live
 
+// layer_keys.cpp
+void HandleLayerKeys();  // F12 and P pressed since the last pump, after the events
+// The frame shown: the full screen's visible page, or the newest shown
+// window's picture as its program paints it once more. False when none is.
+bool CaptureShownFrame(ShownFrame* frame);
+
 // direct_draw.cpp
+// The frame on the exclusive window's screen; false when none is shown.
+bool CopyExclusiveFrame(ShownFrame* frame);
 void LoseExclusiveSurfaces();
 void ShowExclusiveFrameAgain();  // after an exposure, unpaced
 void DestroyAllDirectDrawObjects();
@@ -158,29 +191,40 @@ bool StartEvents();  // the event queue alone, for waiting and test events
 bool ScreenSize(int32_t* width, int32_t* height);  // false with the reason kept
 uint32_t NativeColour(uint8_t red, uint8_t green, uint8_t blue);
 
-// A hidden window whose client area is clientWidth x clientHeight; x and y
-// may be CW_USEDEFAULT. Null with the reason kept.
+// The screen's area that windows may take (without the desktop's panels);
+// false when the system cannot tell.
+bool WorkAreaSize(int32_t* width, int32_t* height);
+
+// A hidden window whose client area is clientWidth x clientHeight, shown at
+// scale x that size; x and y may be CW_USEDEFAULT. Null with the reason kept.
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int32_t clientWidth,
-                                 int32_t clientHeight, bool captioned);
+                                 int32_t clientHeight, int32_t scale, bool captioned);
 void DestroyNativeWindow(NativeWindow* native);
 void ShowNativeWindow(PlatformWindow* window);  // shown, restored and raised
 void HideNativeWindow(PlatformWindow* window);  // and lets the pointer go
 void MinimizeNativeWindow(PlatformWindow* window);
 // Exclusive full-screen mode, the pointer held; false with the reason kept.
 bool EnterFullScreen(PlatformWindow* window);
+// Back to the window as it was made, the pointer let go, the frame freed;
+// also after the full-screen mode ran in a window.
 void LeaveFullScreen(PlatformWindow* window);
 // Makes ready to show a full-screen frame of width x height, replacing any
 // other; false with the reason kept and the earlier frame left as it was.
 bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height);
 void FreeFrame(PlatformWindow* window);
+// The settings' full-screen mode in a window: a captioned window whose
+// output is width x height, centred on the screen.
+void ShowFrameInWindow(PlatformWindow* window, int32_t width, int32_t height);
 // The output the full-screen frame is scaled to, in the pointer's pixels.
 void OutputSize(PlatformWindow* window, int32_t* width, int32_t* height);
 
 void ClientChanged(PlatformWindow* window);  // clientPixels were drawn
-// Shows the client picture 1:1 at the top-left, or the frame scaled with its
-// aspect kept; Paced waits for the display's refresh.
+// Shows the client picture at the top-left at the window's scale, or the
+// full-screen frame (frameWidth x frameHeight indices) through rgb (768
+// bytes), scaled with its aspect kept; Paced waits for the display's refresh.
 void PresentClient(PlatformWindow* window, Pacing pacing);
-void PresentFrame(PlatformWindow* window, Pacing pacing);
+void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
+                  Pacing pacing);
 
 // Feeds the system's events into the core: all of them, or (PumpKeyEvents,
 // for GetAsyncKeyState) only keys and buttons.
@@ -190,5 +234,8 @@ void PumpKeyEvents();
 // no limit); the next pump takes it.
 void WaitForEvent(int timeoutMs);
 void ShutDown();  // after every window is gone
+// F12: writes the frame that CaptureShownFrame gives, or says why not, in a
+// line of its own.
+void SaveShownFrame();
 
 }  // namespace layer

@@ -39,3 +39,14 @@ void OutputToFrame(const FrameRectangle& shown, int32_t frameWidth, int32_t fram
     *frameX = OutputToFrameAxis(x, shown.x, shown.w, frameWidth);
     *frameY = OutputToFrameAxis(y, shown.y, shown.h, frameHeight);
 }
+
+int32_t LargestFittingScale(int32_t areaWidth, int32_t areaHeight, int32_t width, int32_t height,
+                            int32_t extraWidth, int32_t extraHeight, int32_t most) {
+    int32_t scale = 1;
+    while (scale < most &&
+           int64_t{width} * (scale + 1) + extraWidth <= areaWidth &&
+           int64_t{height} * (scale + 1) + extraHeight <= areaHeight) {
+        ++scale;
+    }
+    return scale;
+}

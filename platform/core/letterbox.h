@@ -21,3 +21,9 @@ FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frame
 // into `shown`; a point in the bars clamps to the frame's nearest edge.
 void OutputToFrame(const FrameRectangle& shown, int32_t frameWidth, int32_t frameHeight, int32_t x,
                    int32_t y, int32_t* frameX, int32_t* frameY);
+
+// The largest whole scale from 1 to most at which a client area of width x
+// height, with extraWidth x extraHeight of window frame around it, fits within
+// an area; 1 when even that does not fit.
+int32_t LargestFittingScale(int32_t areaWidth, int32_t areaHeight, int32_t width, int32_t height,
+                            int32_t extraWidth, int32_t extraHeight, int32_t most);

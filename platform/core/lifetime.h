@@ -12,6 +12,11 @@ HINSTANCE ProgramInstance();
 void NameProgram(const char* name);
 const char* ProgramName();
 
+// How the window made last presents its pictures, in the implementation's
+// own word ("surface" or "texture" over SDL, platform/sdl/present_path.h);
+// empty before the first window.
+const char* PresentPathInUse();
+
 // Destroys every window and object left and shuts the system's side down,
 // giving the desktop back. Called once WinMain has returned.
 void EndProgram();

@@ -12,6 +12,13 @@ LPARAM PackPosition(int32_t x, int32_t y) {
     return static_cast<LPARAM>(word);
 }
 
+// The layer's own keys act here, after the events: handling them may call
+// the window procedure, which GetAsyncKeyState's pump must not.
+void Pump() {
+    PumpEvents();
+    HandleLayerKeys();
+}
+
 enum class Taking { Leave, Remove };
 
 PlatformWindow* WindowToPaint() {
@@ -63,6 +70,10 @@ void PointerMoved(PlatformWindow* window, int32_t x, int32_t y) {
         const FrameRectangle shown =
             FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight);
         OutputToFrame(shown, window->frameWidth, window->frameHeight, x, y, &x, &y);
+    } else if (window->scale > 1) {
+        const FrameRectangle shown{0, 0, window->clientWidth * window->scale,
+                                   window->clientHeight * window->scale};
+        OutputToFrame(shown, window->clientWidth, window->clientHeight, x, y, &x, &y);
     }
     const LPARAM position = PackPosition(x, y);
     // Only the latest position matters: a waiting move takes it in place.
@@ -132,14 +143,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT flags) 
     ++state.peeks;
     // A copy: the callback may replace itself.
     if (state.onPeek) std::function<void(int64_t)>(state.onPeek)(state.peeks);
-    layer::PumpEvents();
+    layer::Pump();
     return layer::NextMessage(message, layer::Taking::Leave) ? 1 : 0;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     (void)window, (void)first, (void)last;
     for (;;) {
-        layer::PumpEvents();
+        layer::Pump();
         if (layer::NextMessage(message, layer::Taking::Remove)) {
             return message->message == WM_QUIT ? 0 : 1;
         }

@@ -1,8 +1,9 @@
-// The layer's one state, its last failure, the screen's metrics and the end
-// of the program.
+// The layer's one state, its last failure and settings, the screen's metrics
+// and the end of the program.
 
 #include "platform/core/layer.h"
 #include "platform/core/lifetime.h"
+#include "platform/core/settings.h"
 
 namespace layer {
 
@@ -28,6 +29,10 @@ int GetSystemMetrics(int index) {
     if (!layer::ScreenSize(&width, &height)) return 0;
     return index == SM_CXSCREEN ? width : height;
 }
+
+void ApplyLayerSettings(const LayerSettings& settings) { layer::state.settings = settings; }
+
+const char* PresentPathInUse() { return layer::state.presentPath; }
 
 HINSTANCE ProgramInstance() {
     static PlatformInstance instance;

@@ -1,6 +1,7 @@
 // Window classes and window records, each over one native window.
 
 #include "platform/core/layer.h"
+#include "platform/core/letterbox.h"
 
 namespace layer {
 namespace {
@@ -42,7 +43,10 @@ void DestroyWindow(PlatformWindow* window) {
     DropMessagesFor(window);
 }
 
-void SetApplicationActive(bool active) {
+namespace {
+
+void UpdateActivity() {
+    const bool active = state.focused && !state.paused;
     if (state.applicationActive == active) return;
     state.applicationActive = active;
     // By index: a window procedure may make windows while it is called.
@@ -52,9 +56,30 @@ void SetApplicationActive(bool active) {
     }
 }
 
+}  // namespace
+
+void SetApplicationActive(bool focused) {
+    state.focused = focused;
+    UpdateActivity();
+}
+
+void TogglePause() {
+    state.paused = !state.paused;
+    UpdateActivity();
+}
+
 void AskForPaint(PlatformWindow* window) {
     window->needsPaint = true;
     window->paintReported = false;
+}
+
+int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight) {
+    if (!state.settings.scaleToFit) return state.settings.scale;
+    int32_t areaWidth = 0;
+    int32_t areaHeight = 0;
+    if (!WorkAreaSize(&areaWidth, &areaHeight)) return 1;
+    return LargestFittingScale(areaWidth, areaHeight, clientWidth, clientHeight, 2 * FrameBorder,
+                               CaptionHeight + 2 * FrameBorder, LargestWindowScale);
 }
 
 void DestroyAllWindows() {
@@ -138,10 +163,11 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
                     " x " + std::to_string(height) + ")");
         return nullptr;
     }
+    const int32_t scale = captioned ? layer::ScaleForWindow(clientWidth, clientHeight) : 1;
     layer::NativeWindow* native =
         layer::CreateNativeWindow(title ? title : "", x == CW_USEDEFAULT ? x : x - frame.left,
                                   y == CW_USEDEFAULT ? y : y - frame.top, clientWidth,
-                                  clientHeight, captioned);
+                                  clientHeight, scale, captioned);
     if (native == nullptr) return nullptr;
 
     auto window = std::make_unique<PlatformWindow>();
@@ -149,6 +175,7 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     window->native = native;
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
+    window->scale = scale;
     window->clientPixels.assign(size_t(clientWidth) * size_t(clientHeight),
                                 layer::NativeColour(0, 0, 0));
     layer::ClientChanged(window.get());

@@ -100,16 +100,6 @@ std::vector<uint32_t> TestReadWindowPixels(HWND handle, int32_t* width, int32_t*
     *height = 0;
     PlatformWindow* window = layer::LiveWindow(handle);
     if (window == nullptr) return {};
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(window->native->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return {};
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    if (SDL_RenderReadPixels(window->native->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             w * 4) != 0) {
-        return {};
-    }
-    *width = w;
-    *height = h;
-    return pixels;
+    return layer::ReadShownPixels(window, width, height);
 }
 

@@ -98,6 +98,9 @@ bool StartVideo() {
     // Closing the window is the window procedure's business, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // A window surface is the window system's own image (XShm on X11), not a
+    // texture of another renderer: the surface path exists to avoid one.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     const bool waylandLeftOut = LeaveOutUnannouncedWayland();
     errno = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -144,7 +147,8 @@ void FailWithSdl() {
 
 void InitialisePacer(NativeWindow* window) {
     window->pacer = PresentPacer{};
-    window->pacer.enabled = SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
+    window->pacer.enabled = state.settings.verticalSync == VerticalSync::On &&
+                            SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
     int refresh = 0;
     SDL_DisplayMode mode;
     const int displayIndex = SDL_GetWindowDisplayIndex(window->sdlWindow);
@@ -164,6 +168,14 @@ bool ScreenSize(int32_t* width, int32_t* height) {
     }
     *width = mode.w;
     *height = mode.h;
+    return true;
+}
+
+bool WorkAreaSize(int32_t* width, int32_t* height) {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return false;
+    *width = area.w;
+    *height = area.h;
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Native windows over SDL windows, each with its own renderer and textures.
+// Native windows over SDL windows, each presenting by its own path.
 
 #include <errno.h>
 
@@ -17,42 +17,30 @@ PlatformWindow* WindowFromSdl(uint32_t windowId) {
 }
 
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int32_t clientWidth,
-                                 int32_t clientHeight, bool captioned) {
+                                 int32_t clientHeight, int32_t scale, bool captioned) {
     const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
     errno = 0;
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow(title, clientX, clientY, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(title, clientX, clientY, clientWidth * scale,
+                                             clientHeight * scale, flags);
     if (sdlWindow == nullptr) {
         FailWithSdl();
         return nullptr;
     }
-    // SDL_RENDER_VSYNC in the environment overrides the flag.
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
-    SDL_Texture* clientTexture = nullptr;
-    if (renderer) {
-        clientTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
-    }
-    if (clientTexture == nullptr) {
-        FailWithSdl();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(sdlWindow);
-        return nullptr;
-    }
     auto* native = new NativeWindow;
     native->sdlWindow = sdlWindow;
-    native->renderer = renderer;
-    native->clientTexture = clientTexture;
+    if (!StartPresenting(native, clientWidth, clientHeight)) {
+        SDL_DestroyWindow(sdlWindow);
+        delete native;
+        return nullptr;
+    }
     InitialisePacer(native);
     return native;
 }
 
 void DestroyNativeWindow(NativeWindow* native) {
-    if (native->frameTexture) SDL_DestroyTexture(native->frameTexture);
-    if (native->clientTexture) SDL_DestroyTexture(native->clientTexture);
-    if (native->renderer) SDL_DestroyRenderer(native->renderer);
+    StopPresenting(native);
     if (native->sdlWindow) SDL_DestroyWindow(native->sdlWindow);
     delete native;
 }
@@ -88,22 +76,16 @@ void LeaveFullScreen(PlatformWindow* window) {
 }
 
 bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height) {
-    errno = 0;
-    SDL_Texture* texture = SDL_CreateTexture(window->native->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture == nullptr) {
-        FailWithSdl();
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    FreeFrame(window);
-    window->native->frameTexture = texture;
-    return true;
+    return StartFrames(window->native, width, height);
 }
 
-void FreeFrame(PlatformWindow* window) {
-    if (window->native->frameTexture) SDL_DestroyTexture(window->native->frameTexture);
-    window->native->frameTexture = nullptr;
+void FreeFrame(PlatformWindow* window) { StopFrames(window->native); }
+
+void ShowFrameInWindow(PlatformWindow* window, int32_t width, int32_t height) {
+    SDL_Window* sdlWindow = window->native->sdlWindow;
+    SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
+    SDL_SetWindowSize(sdlWindow, width, height);
+    SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void OutputSize(PlatformWindow* window, int32_t* width, int32_t* height) {

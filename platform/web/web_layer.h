@@ -5,6 +5,7 @@
 // platform/core/layer.h.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/layer.h"
 
@@ -15,6 +16,9 @@ struct NativeWindow {
     // The picture's size in the canvas's backing store.
     int32_t backingWidth = 0;
     int32_t backingHeight = 0;
+    // The full-screen frame in the canvas's colours, frame size: made at the
+    // mode's switch, so that showing a frame allocates nothing.
+    std::vector<uint32_t> framePixels;
 };
 
 // What an html5 callback saw, kept until the next pump. Callbacks only add

@@ -26,10 +26,13 @@ PlatformWindow* PageWindow() {
     return nullptr;
 }
 
+// The screen's work area is the browser's window.
+bool WorkAreaSize(int32_t* width, int32_t* height) { return ScreenSize(width, height); }
+
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int32_t clientWidth,
-                                 int32_t clientHeight, bool captioned) {
-    // The page keeps its own title and places the canvas itself.
-    (void)title, (void)x, (void)y;
+                                 int32_t clientHeight, int32_t scale, bool captioned) {
+    // The page keeps its own title, places the canvas and scales it itself.
+    (void)title, (void)x, (void)y, (void)scale;
     StartPageEvents();
     auto* native = new NativeWindow;
     native->captioned = captioned;
@@ -69,13 +72,20 @@ void LeaveFullScreen(PlatformWindow* window) {
 }
 
 bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height) {
-    window->native->backingWidth = width;
-    window->native->backingHeight = height;
+    NativeWindow* native = window->native;
+    native->framePixels.assign(size_t(width) * size_t(height), NativeColour(0, 0, 0));
+    native->backingWidth = width;
+    native->backingHeight = height;
     SizeCanvas(width, height, 1);
     return true;
 }
 
-void FreeFrame(PlatformWindow* window) { (void)window; }
+void FreeFrame(PlatformWindow* window) { window->native->framePixels = std::vector<uint32_t>(); }
+
+// The frame fills the canvas either way; the page sizes it to the browser.
+void ShowFrameInWindow(PlatformWindow* window, int32_t width, int32_t height) {
+    (void)window, (void)width, (void)height;
+}
 
 void OutputSize(PlatformWindow* window, int32_t* width, int32_t* height) {
     (void)window;

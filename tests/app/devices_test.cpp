@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 
 #include "display/memory/memory_display.h"
+#include "render/out_of_memory.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ SpanDisplay* MakeCounted(std::string* setupFailure) {
     *setupFailure = nextSetupFailure;
     return made;
 }
-SpanDisplay* MakeNone(std::string*) { throw std::bad_alloc(); }
+SpanDisplay* MakeNone(std::string*) { StopOutOfMemory(nullptr, 640 * 480); }
 InputDevice* MakeInput() { return new CountedInput; }
-InputDevice* MakeNoInput() { throw std::bad_alloc(); }
 
 class MakeDevicesTest : public ::testing::Test {
 protected:
@@ -65,7 +64,7 @@ TEST_F(MakeDevicesTest, RefusedDisplaysAreGoneAndSayWhy) {
     };
     const Case cases[] = {
         {"setup failed", MakeCounted, "no video mode 640 x 480", "no video mode 640 x 480"},
-        {"out of memory", MakeNone, "", "out of memory"},
+        {"setup failed, second reason", MakeCounted, "cannot set the palette", "cannot set the palette"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,12 +80,14 @@ TEST_F(MakeDevicesTest, RefusedDisplaysAreGoneAndSayWhy) {
     }
 }
 
-TEST_F(MakeDevicesTest, AnInputDeviceOutOfMemoryLeavesInputNullAndTheDisplayKept) {
-    nextSetupFailure = "";
-    MakeDevices(MakeCounted, MakeNoInput);
-    EXPECT_EQ(input, nullptr);
-    EXPECT_NE(display, nullptr);
-    EXPECT_STREQ(displayFailure, "");
+TEST(MakeDevicesDeathTest, RunningOutOfMemoryEndsTheProgramNamingTheDisplay) {
+    EXPECT_EXIT(
+        {
+            ReportOutOfMemoryAs("demo-test");
+            MakeDevices(MakeNone, MakeInput);
+        },
+        ::testing::ExitedWithCode(1),
+        "demo-test: out of memory while opening the display: no block of 307200 bytes");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/frame_driver.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
+#include "render/out_of_memory.h"
 #include "scroll/tile_scroller.h"
 #include "tests/app/scene_fixture.h"
 
@@ -164,20 +165,32 @@ TEST_F(LoadFailureTest, MapWithoutItsOneTileMargin) {
         Map);
 }
 
-TEST_F(LoadFailureTest, ScrollerThatCannotBeBuilt) {
+// No memory for the scroller is no load failure: the program ends on the
+// out-of-memory line, named as the program named itself.
+TEST_F(LoadFailureTest, ScrollerThatCannotBeBuiltEndsTheProgram) {
     scene_fixture::WriteScene(SceneRecipe{});
     Install(W, H);
     RunFrame();
-    failScrollerAllocation = true;
-    RunFrame();
-    failScrollerAllocation = false;
-    EXPECT_EQ(demoState.state, FrameState::Stop);
-    EXPECT_EQ(loadFailure, "cannot build the scroller: out of memory");
-    ExpectBuilt(Map);
-    RunFrame();
-    EXPECT_EQ(running, 0);
-    ExpectBuilt(Nothing);
-    EXPECT_EQ(CountOf(Call::Present), 0u);
+    EXPECT_EXIT(
+        {
+            ReportOutOfMemoryAs("demo-test");
+            failScrollerAllocation = true;
+            RunFrame();
+        },
+        testing::ExitedWithCode(1), "^demo-test: out of memory while building the scroller");
+}
+
+// Tiles whose ring would pass the limit are refused with the sizes, before
+// the map is read: a 40 x 30 screen of 1 x 2^22-pixel tiles needs 41 columns
+// of 2 x 2^22 lines and the tail, 343,932,969 bytes.
+TEST_F(LoadFailureTest, TilesWhoseRingPassesTheLimit) {
+    scene_fixture::WriteScene(SceneRecipe{});
+    std::vector<uint8_t> tiles{0, 22, 1, 0};
+    tiles.resize(4 + (size_t{1} << 22), 3);
+    scene_fixture::WriteFile("tile.bin", tiles);
+    ExpectFailedLoad("cannot build the scroller: tiles of 1 \u00d7 4194304 pixels need a ring of "
+                     "328 MB, above the limit of 256 MB",
+                     Tiles);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Runs with a heap that refuses any block above 1 MiB
 // (ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1, set by
-// CMake), so a reader's failed allocation can be seen as a clean rejection.
-// The test's own large files are therefore written in pieces and mapped, never
-// held in one heap block.
+// CMake), so that a reader's failed allocation can be seen: it ends the
+// program with the out-of-memory line of the program's name and the task in
+// force, never a rejection that reads as if the file were bad. The test's own
+// large files are therefore written in pieces and mapped, never held in one
+// heap block. The sanitizer warns of each refusal on a line of its own before
+// the program's line, so the lines are matched at their ends.
 
 #include <sys/mman.h>
 
+#include "render/out_of_memory.h"
 #include "tests/assets/asset_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,40 +47,74 @@ void WriteLargeFile(const std::string& path, const Bytes& head, int64_t tailByte
     std::fclose(file);
 }
 
-TEST_F(OutOfMemoryTest, RejectedCleanlyAndNotTriedForFilesTooShort) {
+struct LargeFile {
+    const char* reader;
+    Bytes head;
+    int64_t tailBytes;
+};
+
+// The file written and mapped; unmapped again by the caller.
+const uint8_t* WriteAndMap(const std::string& path, const LargeFile& large, size_t* size) {
+    WriteLargeFile(path, large.head, large.tailBytes);
+    *size = large.head.size() + static_cast<size_t>(large.tailBytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    void* mapped = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fileno(file), 0);
+    std::fclose(file);
+    return mapped == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(mapped);
+}
+
+TEST_F(OutOfMemoryTest, ABlockTheHeapRefusesEndsTheProgramWithItsNameAndSize) {
 #ifndef ASSETS_TEST_HAS_ASAN
     GTEST_SKIP() << "needs AddressSanitizer's allocation limit";
 #endif
     Bytes bitmapHead = BuildBmp({1100, 1, 16});
     PatchU32(bitmapHead, 22, 1000);  // 999 more rows of 1100 bytes follow
-    struct Case {
-        const char* reader;
-        Bytes head;
-        int64_t tailBytes;
-        std::string expected;
+    const LargeFile cases[] = {
+        {"LoadBitmap8", bitmapHead, 999 * 1100},
+        {"LoadTileSet", Bytes{10, 10, 2, 0}, int64_t{2} << 20},
+        {"LoadTileMap", Bytes{0x00, 0x04, 0x58, 0x02}, 2 * 1024 * 600},
     };
-    const std::vector<Case> cases{
-        {"LoadBitmap8", bitmapHead, 999 * 1100, "out of memory"},
-        {"LoadTileSet", Bytes{10, 10, 2, 0}, int64_t{2} << 20, "out of memory"},
-        {"LoadTileMap", Bytes{0x00, 0x04, 0x58, 0x02}, 2 * 1024 * 600, "out of memory"},
-        // Headers that announce gigabytes in a 4-byte file are turned down
-        // before an allocation is tried; one would end in "out of memory".
-        {"LoadTileSet", Bytes{16, 0, 0xFF, 0x7F}, 0, "file ends after 4 of 2147418116 bytes"},
-        {"LoadTileMap", Bytes{0xFF, 0x7F, 0xFF, 0x7F}, 0, "file ends after 4 of 2147352582 bytes"},
-    };
-    for (const Case& c : cases) {
+    for (const LargeFile& c : cases) {
         SCOPED_TRACE(c.reader);
+        const ReaderUnderTest& reader = ReaderNamed(c.reader);
         const std::string path = PathOf("big.bin");
-        WriteLargeFile(path, c.head, c.tailBytes);
-        const size_t size = c.head.size() + static_cast<size_t>(c.tailBytes);
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(file), 0);
-        std::fclose(file);
-        ASSERT_NE(mapped, MAP_FAILED);
-        ExpectRejected(ReaderNamed(c.reader), path, static_cast<const uint8_t*>(mapped), size,
-                       c.expected);
-        munmap(mapped, size);
+        size_t size = 0;
+        const uint8_t* mapped = WriteAndMap(path, c, &size);
+        ASSERT_NE(mapped, nullptr);
+        const std::string line =
+            "demo-test: out of memory while loading \"big.bin\": no block of [0-9]+ bytes\n$";
+        const auto loadNamed = [&] {
+            ReportOutOfMemoryAs("demo-test");
+            const OutOfMemoryTask task("loading \"big.bin\"");
+            std::string reason;
+            reader.load(path.c_str(), &reason);
+            std::fprintf(stderr, "not stopped: \"%s\"\n", reason.c_str());
+            std::exit(0);
+        };
+        EXPECT_EXIT(loadNamed(), testing::ExitedWithCode(1), line);
+        // Without a name or a task, from memory: the bare line and the size.
+        EXPECT_EXIT(reader.decode(mapped, size, nullptr), testing::ExitedWithCode(1),
+                    "\nout of memory: no block of [0-9]+ bytes\n$");
+        munmap(const_cast<uint8_t*>(mapped), size);
+    }
+}
+
+// Headers that announce gigabytes in a 4-byte file are turned down before an
+// allocation is tried; trying it would end the program.
+TEST_F(OutOfMemoryTest, NotTriedForFilesTooShort) {
+    const struct {
+        const char* reader;
+        Bytes bytes;
+        const char* expected;
+    } cases[] = {
+        {"LoadTileSet", Bytes{16, 0, 0xFF, 0x7F}, "file ends after 4 of 2147418116 bytes"},
+        {"LoadTileMap", Bytes{0xFF, 0x7F, 0xFF, 0x7F}, "file ends after 4 of 2147352582 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const std::string path = Write("short.bin", c.bytes);
+        ExpectRejected(ReaderNamed(c.reader), path, c.bytes, c.expected);
     }
 }
 

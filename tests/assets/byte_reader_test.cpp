@@ -47,9 +47,12 @@ TEST(ByteReaderFields, AnnounceSkipAndAllocate) {
     EXPECT_FALSE(Announce(&reader, int64_t{1} << 40));
     EXPECT_EQ(reason, "file ends after 10 of 1099511627776 bytes");
 
+    // A block that cannot exist is no reason of the file's: the program ends.
     reader = MemoryReader(bytes.data(), bytes.size(), &reason);
-    EXPECT_EQ(AllocateBlock(&reader, -1), nullptr);
-    EXPECT_EQ(reason, "out of memory");
+    EXPECT_EXIT(AllocateBlock(&reader, -1), testing::ExitedWithCode(1), "^out of memory\n$");
+    // Nothing is allocated for a reader that has already failed.
+    EXPECT_FALSE(Announce(&reader, 11));
+    EXPECT_EQ(AllocateBlock(&reader, 1), nullptr);
 }
 
 TEST_F(ByteReaderTest, FileAndMemoryReadTheSameBytes) {

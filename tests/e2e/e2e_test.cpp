@@ -190,9 +190,12 @@ protected:
     }
 
     void Launch(const std::vector<std::string>& extraEnvironment = {},
-                const std::string& dataDirectory = suite.data) {
+                const std::string& dataDirectory = suite.data,
+                const std::vector<std::string>& programOptions = {}) {
         LaunchOptions options;
         options.arguments = {Param().path};
+        options.arguments.insert(options.arguments.end(), programOptions.begin(),
+                                 programOptions.end());
         options.environment = ProgramEnvironment(server.display, extraEnvironment);
         options.workingDirectory = dataDirectory;
         options.outputFile = caseDirectory + "/stdout";
@@ -453,6 +456,67 @@ TEST_P(ProgramTest, ScreenShowsTheRenderedSceneAndTheBlockUnderThePointer) {
             return "";
         });
     }
+}
+
+// Each pixel of image as a scale x scale block.
+RgbImage Enlarged(const RgbImage& image, int32_t scale) {
+    RgbImage large;
+    large.width = image.width * scale;
+    large.height = image.height * scale;
+    large.pixels.resize(size_t(large.width) * size_t(large.height));
+    for (int32_t y = 0; y < large.height; ++y)
+        for (int32_t x = 0; x < large.width; ++x)
+            large.pixels[size_t(y) * size_t(large.width) + size_t(x)] =
+                image.At(x / scale, y / scale);
+    return large;
+}
+
+PixelMask Enlarged(const PixelMask& mask, int32_t scale) {
+    PixelMask large;
+    large.width = mask.width * scale;
+    large.height = mask.height * scale;
+    large.keep.resize(size_t(large.width) * size_t(large.height));
+    for (int32_t y = 0; y < large.height; ++y)
+        for (int32_t x = 0; x < large.width; ++x)
+            large.keep[size_t(y) * size_t(large.width) + size_t(x)] =
+                mask.keep[size_t(y / scale) * size_t(mask.width) + size_t(x / scale)];
+    return large;
+}
+
+// --scale 2 on a real screen: the client area is twice the frame each way and
+// every steady pixel is the frame's as a 2 x 2 block (the pointer on the last
+// screen pixel keeps the block of animations in the frame's corner; the
+// integration tests check where it lands).
+TEST_P(ProgramTest, ScaledWindowShowsEachFramePixelAsATwoByTwoBlock) {
+    if (Param().fullScreen) GTEST_SKIP() << "the full screen scales to the screen by itself";
+    constexpr int32_t Scale = 2;
+    Launch({}, suite.data, {"--scale", std::to_string(Scale)});
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    const int32_t width = Param().frameWidth;
+    const int32_t height = Param().frameHeight;
+    ASSERT_EQ(window.geometry.width, width * Scale);
+    ASSERT_EQ(window.geometry.height, height * Scale);
+
+    const int32_t cornerX = width - 1;
+    const int32_t cornerY = height - 1;
+    std::string rendered = caseDirectory + "/rendered.bmp";
+    CommandResult render =
+        RunCommand({DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
+                    std::to_string(width) + "x" + std::to_string(height), "--frames", "1",
+                    "--mouse", std::to_string(cornerX) + "," + std::to_string(cornerY)},
+                   ChildEnvironment({}, {}), Milliseconds(30000));
+    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    IndexedImage frame;
+    ASSERT_TRUE(ReadBmp8(rendered, frame, reason)) << reason;
+    const RgbImage expected = Enlarged(ToColours(Scene(), frame), Scale);
+    const PixelMask steady =
+        Enlarged(SteadyPixels(Scene(), Layout(), cornerX, cornerY, CornerPixels::Keep), Scale);
+
+    MovePointer(window, width * Scale - 1, height * Scale - 1);
+    ExpectScreen(window, "scaled-scene",
+                 [&](const RgbImage& shown) { return CompareColours(shown, expected, steady); });
 }
 
 TEST_P(ProgramTest, ArrowKeysMoveTheMapInThreePixelSteps) {

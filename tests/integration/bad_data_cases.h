@@ -29,6 +29,8 @@ constexpr const char* DirectoryMark = "{dir}";
 struct Verdict {
     std::string file;    // the file its line names; empty when it must run
     std::string reason;  // what follows `cannot load "<file>": `
+    std::string line = {};  // the whole line instead, for a refusal that is no file's
+                            // (file is then the one whose step refuses)
     bool Accepted() const { return file.empty(); }
 };
 
@@ -213,6 +215,7 @@ public:
         AddPaletteCases();
         AddTileSetCases();
         AddMapCases();
+        AddRingCases();
     }
 
     std::vector<BadDataCase> cases;
@@ -566,6 +569,45 @@ private:
             {Spoil{"tile.bin", Placement::Bytes, bigTile}, Spoil{file, Placement::Bytes, tallMap}},
             offsets("640" + Times + "480"),
             offsets("480" + Times + "272")});
+    }
+
+    // Tiles that each file accepts but whose ring would pass the scroller's
+    // limit of 256 MiB are refused with the tile set, before the map is read:
+    // ring and tail are (columns x tileWidth) x (rows x tileHeight + 1) bytes,
+    // worked out here by hand. Each map just fits its tiles on 640 x 480, so
+    // that check, which reads it, finds nothing else wrong.
+    void AddRingCases() {
+        const auto ring = [](const std::string& tiles, const char* need) {
+            return Verdict{"tile.bin", "",
+                           "cannot build the scroller: tiles of " + tiles +
+                               " pixels need a ring of " + need + ", above the limit of 256 MB"};
+        };
+        const auto oneTile = [](uint8_t widthShift, uint8_t heightShift) {
+            Bytes tiles{widthShift, heightShift, 1, 0};
+            tiles.resize(4 + (size_t{1} << (widthShift + heightShift)), 7);
+            return tiles;
+        };
+        const auto zeroMap = [](int32_t width, int32_t height) {
+            Bytes map = With16(With16(Bytes{0, 0, 0, 0}, 0, width), 2, height);
+            map.resize(4 + 2 * size_t(width) * size_t(height), 0);
+            return map;
+        };
+        // 641 x (2 x 2^20 + 1) = 1,344,275,073 bytes; 481 x (2 x 2^20 + 1) =
+        // 1,008,730,593 on 480 x 272.
+        cases.push_back(BadDataCase{
+            "tile.bin: one tile of 1 x 2^20 pixels, a 642 x 3 map",
+            {Spoil{"tile.bin", Placement::Bytes, oneTile(0, 20)},
+             Spoil{"map.bin", Placement::Bytes, zeroMap(642, 3)}},
+            ring("1" + Times + "1048576", "1.3 GB"),
+            ring("1" + Times + "1048576", "962 MB")});
+        // 2 x 2^20 x (481 + 1) = 1,010,827,264 bytes; 2 x 2^20 x (273 + 1) on
+        // 480 x 272.
+        cases.push_back(BadDataCase{
+            "tile.bin: one tile of 2^20 x 1 pixels, a 3 x 482 map",
+            {Spoil{"tile.bin", Placement::Bytes, oneTile(20, 0)},
+             Spoil{"map.bin", Placement::Bytes, zeroMap(3, 482)}},
+            ring("1048576" + Times + "1", "964 MB"),
+            ring("1048576" + Times + "1", "548 MB")});
     }
 
     const std::map<std::string, Bytes>& data;

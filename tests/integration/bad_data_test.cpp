@@ -85,6 +85,7 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
 }
 
 std::string LoadLine(const Verdict& verdict) {
+    if (!verdict.line.empty()) return verdict.line;
     return "cannot load \"" + verdict.file + "\": " + verdict.reason;
 }
 
@@ -359,7 +360,7 @@ TEST_F(BadDataTest, CheckPrintsTheProgramsReason) {
         EXPECT_EQ(c.check.err, "");
         std::vector<std::string> rejections;
         for (const std::string& line : lines)
-            if (line.rfind("cannot load ", 0) == 0) rejections.push_back(line);
+            if (line.rfind("cannot ", 0) == 0) rejections.push_back(line);
         if (c.checked.Accepted()) {
             EXPECT_TRUE(c.check.exitedWithZero) << c.check.status;
             EXPECT_TRUE(rejections.empty()) << rejections.front();

@@ -12,6 +12,9 @@ constexpr int32_t ProgramClientHeight = 768;
 constexpr int32_t PointerWindowX = 480;
 constexpr int32_t PointerWindowY = 320;
 
+// F12 copies the full screen's visible page without showing it again.
+constexpr int64_t SaveRepaints = 0;
+
 #include "tests/integration/program_scenarios.h"
 
 namespace {
@@ -47,6 +50,17 @@ TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
     EXPECT_EQ(TestCounts().restores, restoresBefore + 1);
     ExpectSameFrame(frame5, RenderReference(5, 0, 0, {}));
+}
+
+// --window: the mode in a window of its size times the scale, the desktop's
+// screen left alone.
+TEST(DirectDrawProgramTest, WindowModeShowsTheFrameAtItsScale) {
+    for (const int32_t scale : {1, 2}) {
+        LayerSettings settings;
+        settings.fullScreen = FullScreenMode::Window;
+        settings.scale = scale;
+        ExpectScaledWindowRun(settings, scale);
+    }
 }
 
 }  // namespace

@@ -230,19 +230,39 @@ inline void ExpectSameFrame(const ShownFrame& shown, const ReferenceFrame& refer
 // The built program as a child process.
 struct ChildResult {
     int status = -1;  // exit status, or -1 when it did not exit by itself
+    std::string standardOutput;
     std::string standardError;
 };
 
-// Runs DEMO_PROGRAM in directory with SDL_VIDEODRIVER=driver; sends SIGTERM
-// after termAfterMs milliseconds when that is positive. Gives up after 60 s.
-inline ChildResult RunChild(const std::string& directory, const char* driver, int termAfterMs) {
+inline std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs DEMO_PROGRAM with arguments in directory with SDL_VIDEODRIVER=driver,
+// or with no display at all (no driver, DISPLAY and WAYLAND_DISPLAY unset)
+// when driver is null; sends SIGTERM after termAfterMs milliseconds when that
+// is positive. Gives up after 60 s.
+inline ChildResult RunChild(const std::string& directory, const char* driver, int termAfterMs,
+                            const std::vector<std::string>& arguments = {}) {
+    const std::string outputFile = CurrentDirectory() + "/stdout-" + programName + ".txt";
     const std::string errorFile = CurrentDirectory() + "/stderr-" + programName + ".txt";
+    std::vector<const char*> argv{DEMO_PROGRAM};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(directory.c_str()) != 0) _exit(120);
-        setenv("SDL_VIDEODRIVER", driver, 1);
+        if (driver != nullptr) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         if (std::freopen(errorFile.c_str(), "w", stderr) == nullptr) _exit(121);
-        execl(DEMO_PROGRAM, DEMO_PROGRAM, static_cast<char*>(nullptr));
+        if (std::freopen(outputFile.c_str(), "w", stdout) == nullptr) _exit(121);
+        execv(DEMO_PROGRAM, const_cast<char* const*>(argv.data()));
         _exit(122);
     }
     ChildResult result;
@@ -269,10 +289,13 @@ inline ChildResult RunChild(const std::string& directory, const char* driver, in
         return result;
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    std::ifstream file(errorFile);
-    result.standardError.assign(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
+    result.standardOutput = FileText(outputFile);
+    result.standardError = FileText(errorFile);
     return result;
+}
+
+inline int64_t LineCount(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
 }
 
 // The data set without one of its files.

@@ -2,9 +2,17 @@
 // The scenarios both programs must pass, run on the program the including test
 // file links (see program_run.h).
 
+#include <png.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstring>
+#include <regex>
 #include <thread>
 
+#include "app/timed_run.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/settings.h"
 #include "tests/integration/program_run.h"
 
 namespace {
@@ -183,8 +191,7 @@ TEST(ProgramTest, MissingDataFileEndsWithStatusOneAndTheReason) {
     const std::string expected =
         std::string(programName) + ": cannot load \"tile.bin\": no such file in " + directory;
     EXPECT_EQ(result.standardError.rfind(expected, 0), 0u) << result.standardError;
-    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
-        << result.standardError;
+    EXPECT_EQ(LineCount(result.standardError), 1) << result.standardError;
 }
 
 TEST(ProgramTest, NoDisplayEndsWithStatusOneAndSdlsReason) {
@@ -202,6 +209,325 @@ TEST(ProgramTest, TerminationSignalEndsWithStatusZero) {
     const ChildResult result = RunChild(DataSet(), "dummy", 1500);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.standardError, "");
+}
+
+// Help and the version need no display and open no window.
+TEST(ProgramOptionsTest, HelpAndVersionEndWithStatusZeroWithoutADisplay) {
+    const std::string program = programName;
+    const struct {
+        const char* option;
+        std::string pattern;  // the whole of standard output
+    } cases[] = {
+        {"--help", "usage: " + program + " \\[options\\]\n(.|\n)*F12(.|\n)*map\\.bin(.|\n)*"},
+        {"-h", "usage: " + program + " (.|\n)*"},
+        {"--version", program + " [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult result = RunChild(CurrentDirectory(), nullptr, 0, {c.option});
+        EXPECT_EQ(result.status, 0) << c.option;
+        EXPECT_EQ(result.standardError, "") << c.option;
+        EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.pattern)))
+            << c.option << ":\n" << result.standardOutput;
+    }
+}
+
+TEST(ProgramOptionsTest, BadCommandLineIsOneLineAndTheUsageWithStatusTwo) {
+    const std::string program = programName;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"--fast"}, program + ": unknown option \"--fast\""},
+        {{"--no-vsync", "extra"}, program + ": unexpected argument \"extra\""},
+        {{"--data"}, program + ": --data needs a directory"},
+        {{"--timedemo", "ten"},
+         program + ": --timedemo takes a number of frames from 1 to 1000000, not \"ten\""},
+    };
+    for (const auto& c : cases) {
+        const ChildResult result = RunChild(DataSet(), "dummy", 0, c.arguments);
+        EXPECT_EQ(result.status, 2) << c.line;
+        EXPECT_EQ(result.standardOutput, "") << c.line;
+        EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), c.line);
+        EXPECT_NE(result.standardError.find("\nusage: " + program), std::string::npos)
+            << result.standardError;
+    }
+}
+
+// Started elsewhere, the program finds its files through --data, relative to
+// where it started; a directory it cannot read is one line and status 1.
+TEST(ProgramOptionsTest, DataOptionNamesTheDirectoryOfTheFiles) {
+    const std::string parent = CurrentDirectory();
+    const std::string relative = DataSet().substr(parent.size() + 1);
+    const ChildResult ran = RunChild(parent, "dummy", 1500, {"--data", relative});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.standardError, "");
+
+    const std::string missing = parent + "/no-such-directory";
+    const ChildResult refused = RunChild(parent, "dummy", 0, {"--data=" + missing});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.standardError, std::string(programName) + ": " + "cannot read the data directory \"" +
+                                         missing + "\": No such file or directory\n");
+}
+
+// The tests' environment turns pacing off through SDL's own hint; without it
+// the setting decides.
+TEST(ProgramOptionsTest, WithoutVerticalSyncNoPresentIsPaced) {
+    for (const VerticalSync sync : {VerticalSync::On, VerticalSync::Off}) {
+        const bool on = sync == VerticalSync::On;
+        ASSERT_EQ(unsetenv("SDL_RENDER_VSYNC"), 0);
+        int64_t paced = -1;
+        {
+            ProgramRun run;
+            LayerSettings settings;
+            settings.verticalSync = sync;
+            ApplyLayerSettings(settings);
+            PressEscapeAfter(run, 3);
+            EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+            paced = TestCounts().pacedPresents;
+        }
+        ASSERT_EQ(setenv("SDL_RENDER_VSYNC", "0", 1), 0);
+        if (on) {
+            EXPECT_GE(paced, 4) << "every run frame is paced";
+        } else {
+            EXPECT_EQ(paced, 0);
+        }
+    }
+}
+
+// A window at a whole scale: the client area is scale times the frame, each
+// frame pixel shows as scale x scale screen pixels, and the pointer reaches
+// the frame pixel under it, so the block of animations stays under it.
+void ExpectScaledWindowRun(const LayerSettings& settings, int32_t scale) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    ProgramRun run;
+    ApplyLayerSettings(settings);
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    run.AfterFrame(1, [&] {
+        ASSERT_TRUE(TestClientSize(ProgramRun::Window(), &clientWidth, &clientHeight));
+        // The last screen pixel of the frame pixel the scene puts the pointer on.
+        TestMovePointer(ProgramRun::Window(), PointerX * scale + scale - 1,
+                        PointerY * scale + scale - 1);
+    });
+    ShownFrame frame5;
+    run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });
+    // The picture on the screen while frame 6 is being shown is frame 5's at
+    // the latest: compare it with frame 5, or with frame 6 where it differs.
+    std::vector<uint32_t> screen;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    ShownFrame frame6;
+    run.AfterFrame(6, [&] {
+        frame6 = run.lastRunFrame;
+        screen = TestReadWindowPixels(ProgramRun::Window(), &screenWidth, &screenHeight);
+    });
+    PressEscapeAfter(run, 6);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(clientWidth, ProgramFrameWidth * scale);
+    EXPECT_EQ(clientHeight, ProgramFrameHeight * scale);
+    ExpectSameFrame(frame5, RenderReference(5, PointerX, PointerY, {}));
+
+    ASSERT_EQ(screenWidth, ProgramFrameWidth * scale);
+    ASSERT_EQ(screenHeight, ProgramFrameHeight * scale);
+    const auto colour = [](const ShownFrame& frame, int32_t x, int32_t y) {
+        const uint8_t index = frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)];
+        return 0xFF000000u | uint32_t{frame.palette[3 * index]} << 16 |
+               uint32_t{frame.palette[3 * index + 1]} << 8 | frame.palette[3 * index + 2];
+    };
+    int64_t matching5 = 0;
+    int64_t matching6 = 0;
+    for (int32_t y = 0; y < screenHeight; ++y) {
+        for (int32_t x = 0; x < screenWidth; ++x) {
+            const uint32_t shown = screen[size_t(y) * size_t(screenWidth) + size_t(x)];
+            matching5 += shown == colour(frame5, x / scale, y / scale);
+            matching6 += shown == colour(frame6, x / scale, y / scale);
+        }
+    }
+    const int64_t all = int64_t{screenWidth} * screenHeight;
+    EXPECT_TRUE(matching5 == all || matching6 == all)
+        << "of " << all << " screen pixels, " << matching5 << " show frame 5 and " << matching6
+        << " frame 6";
+}
+
+// An indexed PNG as F12 writes it: its palette and indices, read with libpng.
+struct IndexedPng {
+    bool indexed = false;  // 8 bits per pixel, colour type palette
+    ShownFrame frame;
+};
+
+IndexedPng ReadIndexedPng(const std::string& path) {
+    IndexedPng image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return image;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        ADD_FAILURE() << "cannot decode " << path;
+    } else {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        const auto width = static_cast<int32_t>(png_get_image_width(png, info));
+        const auto height = static_cast<int32_t>(png_get_image_height(png, info));
+        image.indexed = png_get_bit_depth(png, info) == 8 &&
+                        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+        png_colorp colours = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colours, &count);
+        for (int i = 0; i < count && i < 256; ++i) {
+            image.frame.palette[3 * i] = colours[i].red;
+            image.frame.palette[3 * i + 1] = colours[i].green;
+            image.frame.palette[3 * i + 2] = colours[i].blue;
+        }
+        if (image.indexed) {
+            image.frame.width = width;
+            image.frame.height = height;
+            image.frame.pixels.resize(size_t(width) * size_t(height));
+            for (int32_t y = 0; y < height; ++y) {
+                rows.push_back(image.frame.pixels.data() + size_t(y) * size_t(width));
+            }
+            png_read_image(png, rows.data());
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return image;
+}
+
+void PressAndRelease(int virtualKey) {
+    TestKey(virtualKey, KeyAction::Press);
+    TestKey(virtualKey, KeyAction::Release);
+}
+
+// F12 saves the frame on the screen, indices and palette, under the next free
+// name in the directory the program started in; a file already there stays.
+TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
+    const std::string directory = CurrentDirectory() + "/saved-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    const std::string kept = directory + "/pALISTO-0001.png";
+    { std::ofstream(kept) << "kept"; }
+
+    ProgramRun run;
+    LayerSettings settings;
+    settings.saveDirectory = directory;
+    ApplyLayerSettings(settings);
+    run.AfterFrame(4, [] { PressAndRelease(VK_F12); });
+    // Scene frame 8, after the first save's repaints (counted as frames shown).
+    const int64_t second = 8 + SaveRepaints;
+    run.AfterFrame(second, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, second);
+    NameProgram(programName);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(FileText(kept), "kept");
+    const std::string first = directory + "/pALISTO-0002.png";
+    const std::string then = directory + "/pALISTO-0003.png";
+    EXPECT_EQ(said, std::string(programName) + ": saved the frame as " + first + "\n" +
+                        programName + ": saved the frame as " + then + "\n");
+    const struct {
+        std::string path;
+        int64_t frame;
+    } saves[] = {{first, 4}, {then, 8}};
+    for (const auto& save : saves) {
+        const IndexedPng image = ReadIndexedPng(save.path);
+        EXPECT_TRUE(image.indexed) << save.path;
+        ExpectSameFrame(image.frame, RenderReference(save.frame, 0, 0, {}));
+    }
+    struct stat status{};
+    EXPECT_NE(stat((directory + "/pALISTO-0004.png").c_str(), &status), 0);
+    // Nothing but the three images: no temporary file is left.
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
+}
+
+// A save that cannot be written is one line; the scene goes on.
+TEST(ProgramKeysTest, F12WhereNothingCanBeWrittenSaysWhyAndRunsOn) {
+    const std::string directory = CurrentDirectory() + "/no-such-save-directory";
+    ProgramRun run;
+    LayerSettings settings;
+    settings.saveDirectory = directory;
+    ApplyLayerSettings(settings);
+    run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, 5);
+    NameProgram(programName);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, std::string(programName) + ": cannot write \"" + directory +
+                        "/pALISTO-0001.png\": No such file or directory\n");
+    // Ended by ESC, seen in the frame after the fifth one counted.
+    EXPECT_EQ(demoState.state, FrameState::Stop);
+    EXPECT_EQ(run.runFrames, 6);
+}
+
+// P stops the scene where it is and the loop waits; the focus coming and
+// going meanwhile does not resume it; P again goes on from the same frame.
+TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
+    ProgramRun run;
+    run.AfterFrame(3, [] { PressAndRelease(VK_P); });
+    DemoState atPause{};
+    int64_t framesAtPause = -1;
+    bool changedWhilePaused = false;
+    run.EveryWait([&](int64_t wait) {
+        if (wait == 1) {
+            atPause = demoState;
+            framesAtPause = run.runFrames;
+            TestFocus(ProgramRun::Window(), FocusChange::Lost);
+            TestFocus(ProgramRun::Window(), FocusChange::Gained);
+        }
+        changedWhilePaused |= run.runFrames != framesAtPause ||
+                              demoState.sweep != atPause.sweep ||
+                              demoState.animFrame != atPause.animFrame || active != 0;
+        if (wait == 2) PressAndRelease(VK_P);
+    });
+    ShownFrame frame8;
+    run.AfterFrame(8, [&] { frame8 = run.lastRunFrame; });
+    PressEscapeAfter(run, 8);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(framesAtPause, 3);
+    EXPECT_GE(run.waits, 2) << "the focus ended the pause";
+    EXPECT_FALSE(changedWhilePaused);
+    EXPECT_EQ(run.runFrames, 9);
+    ExpectSameFrame(frame8, RenderReference(8, 0, 0, {}));
+}
+
+// A timed run ends by itself after its frames, each as the benchmarks' user
+// moves the scene: both arrows held towards the lower right (the view is far
+// from the limits in 20 frames), the pointer at the screen's centre.
+TEST(ProgramTimedRunTest, RunsTheScriptedFramesAndEnds) {
+    constexpr int64_t Frames = 20;
+    TimedRunFigures figures;
+    {
+        ProgramRun run;
+        ASSERT_TRUE(StartTimedRun(Frames));
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+        figures = FinishTimedRun();
+        EXPECT_EQ(run.runFrames, Frames);
+        EXPECT_EQ(demoState.state, FrameState::Stop);
+        ExpectSameFrame(run.lastRunFrame,
+                        RenderReference(Frames, ProgramFrameWidth / 2, ProgramFrameHeight / 2,
+                                        {"right@1-20", "down@1-20"}));
+    }
+    EXPECT_FALSE(TimedRunStarted());
+    EXPECT_EQ(figures.frames, Frames);
+    EXPECT_GT(figures.seconds, 0);
+    EXPECT_GT(figures.medianMilliseconds, 0);
+    EXPECT_LE(figures.medianMilliseconds * 1e-3, figures.seconds);
+}
+
+TEST(ProgramTimedRunTest, PrintsOneLineOfFiguresAndEndsWithStatusZero) {
+    const ChildResult result = RunChild(DataSet(), "dummy", 0, {"--timedemo", "30"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.standardError, "");
+    const std::regex line(std::string(programName) +
+                          ": 30 frames in [0-9]+\\.[0-9]{3} s, [0-9]+\\.[0-9] frames per second, "
+                          "median [0-9]+\\.[0-9]{2} ms per frame composing and presenting, "
+                          "through the (surface|texture) path\n");
+    EXPECT_TRUE(std::regex_match(result.standardOutput, line)) << result.standardOutput;
 }
 
 }  // namespace

@@ -31,6 +31,30 @@ TEST(FitFrameTest, KeepsTheAspectWithCentredBars) {
     }
 }
 
+// The window of 480 x 272 with a frame of 8 x 32 on common work areas.
+TEST(LargestFittingScaleTest, TakesTheLargestWholeScaleWhoseWindowFits) {
+    const struct {
+        int32_t areaWidth, areaHeight;
+        int32_t most;
+        int32_t expected;
+    } cases[] = {
+        {1920, 1040, 8, 3},  // 1448 x 848 fits; 1928 wide does not
+        {1928, 1120, 8, 4},  // exactly 4 x 480 + 8 by 4 x 272 + 32
+        {1927, 1120, 8, 3},  // one column short
+        {1928, 1119, 8, 3},  // one row short
+        {3840, 2160, 8, 7},  // 8 x 272 + 32 = 2208 is too tall
+        {7680, 4320, 8, 8},  // at most 8
+        {7680, 4320, 2, 2},
+        {400, 200, 8, 1},  // smaller than the window: 1 still
+        {0, 0, 8, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LargestFittingScale(c.areaWidth, c.areaHeight, 480, 272, 8, 32, c.most),
+                  c.expected)
+            << c.areaWidth << "x" << c.areaHeight << " at most " << c.most;
+    }
+}
+
 TEST(OutputToFrameTest, MapsScaledPointsBackAndClampsTheBars) {
     const FrameRectangle wide = FitFrame(1920, 1080, 640, 480);
     const struct {

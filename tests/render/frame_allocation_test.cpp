@@ -127,7 +127,8 @@ TEST(FrameAllocationDeathTest, PoolThatCannotGrowStopsTheProgram) {
             heapExhausted = true;
             scene.Compose(display, 0);
         },
-        testing::ExitedWithCode(1), "^out of memory\n$");
+        testing::ExitedWithCode(1),
+        "^out of memory while building the span pool: no block of [0-9]+ bytes\n$");
 }
 
 }  // namespace

@@ -110,6 +110,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"stride past 2^31: 3 columns of 2^30", Max32, 1, 30, 0, false, false},
                       Refused{"stride past 2^31: 2^31 columns of 1", Max32, 1, 0, 0, false, false},
                       Refused{"ring 2^16 x 2^16", 1, 1, 15, 15, false, false},
-                      Refused{"tail past 2^31: 2^15 x 65535 lines + 2^15", 1, 65534, 14, 0, false, false}));
+                      Refused{"tail past 2^31: 2^15 x 65535 lines + 2^15", 1, 65534, 14, 0, false, false},
+                      Refused{"ring past 256 MiB: 640 x 480 of 1 x 2^20 tiles", 640, 480, 0, 20, false, false},
+                      Refused{"ring past 256 MiB: 640 x 480 of 2^20 x 1 tiles", 640, 480, 20, 0, false, false}));
+
+// What Create would allocate, ring and tail, worked out by hand: (columns x
+// tileWidth) x (rows x tileHeight + 1); so much that int64 cannot hold it
+// saturates.
+TEST(TileScrollerRingBytes, RingAndTailForScreenAndTiles) {
+    const struct {
+        int32_t screenWidth, screenHeight;
+        uint8_t widthShift, heightShift;
+        int64_t bytes;
+    } cases[] = {
+        {640, 480, 4, 4, 656 * 497},
+        {480, 272, 4, 4, 496 * 289},
+        {640, 480, 0, 20, int64_t{641} * (2 * 1048576 + 1)},  // 1,344,275,073
+        {1, 1, 30, 30, (int64_t{1} << 31) * ((int64_t{1} << 31) + 1)},
+        {Max32, Max32, 30, 30, std::numeric_limits<int64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TileScroller::RingBytes(c.screenWidth, c.screenHeight, c.widthShift, c.heightShift),
+                  c.bytes)
+            << c.screenWidth << " x " << c.screenHeight << ", shifts " << int{c.widthShift} << ", "
+            << int{c.heightShift};
+    }
+}
 
 }  // namespace

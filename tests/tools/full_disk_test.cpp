@@ -89,15 +89,15 @@ TEST_F(FullDiskTest, RenderLeavesNoPartOfAnImageAndKeepsTheEarlierOne) {
     Scratch data;
     ASSERT_EQ(RunTool("make " + data.path).status, 0);
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-    // A 640 × 480 frame is some 300 KB as a BMP and 70 KB as a PNG; each is
-    // started on a disk with less room than that.
+    // A 1600 × 1200 frame is some 1.9 MB as a BMP and 100 KB as an indexed
+    // PNG; each is started on a disk with less room than that.
     std::vector<uint8_t> filler(150 * 1024, 1);
     WriteBytes(disk / "filler", filler);
     for (const char* name : {"frame.png", "frame.bmp"}) {
         SCOPED_TRACE(name);
         WriteBytes(disk / name, earlier);
         const auto before = Contents(disk.path);
-        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name)));
+        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name) + " --size 1600x1200"));
         EXPECT_EQ(Contents(disk.path), before);
     }
 }

@@ -1,4 +1,4 @@
-#include "tools/atomic_file.h"
+#include "assets/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,6 +94,19 @@ bool AtomicFile::Commit(std::string* reason) {
     if (temporary_.empty()) return Fail(reason, ENOENT);
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(reason, errno);
     temporary_.clear();
+    return true;
+}
+
+bool AtomicFile::CommitIfAbsent(std::string* reason, bool* alreadyThere) {
+    if (alreadyThere) *alreadyThere = false;
+    if (stream_ != nullptr && !Finish(reason)) return false;
+    if (temporary_.empty()) return Fail(reason, ENOENT);
+    if (link(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        if (alreadyThere) *alreadyThere = error == EEXIST;
+        return Fail(reason, error);
+    }
+    Discard();
     return true;
 }
 

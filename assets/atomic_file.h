@@ -1,5 +1,5 @@
 #pragma once
-// Every file demo-assets writes goes through here, so that each is whole or
+// Every file the tool writes, and the frames the programs save, go through here, so that each is whole or
 // absent: the bytes go to a temporary file beside the target (".NAME.XXXXXX"
 // in the same directory, hence on the same file system), which is flushed to
 // the disk and only then renamed over the target. On any failure the temporary
@@ -38,6 +38,12 @@ public:
 
     // Renames the finished temporary over the target.
     bool Commit(std::string* reason);
+
+    // Gives the finished temporary the target's name only if no file has it
+    // (a hard link, which refuses an existing name, then the temporary goes):
+    // for names chosen to be new, even against another program racing for
+    // them. *alreadyThere (when given) says the name was taken.
+    bool CommitIfAbsent(std::string* reason, bool* alreadyThere = nullptr);
 
     // Removes the temporary now.
     void Discard();

@@ -1,0 +1,141 @@
+#include "platform/sdl/options.h"
+
+#include <cstring>
+
+#include "app/scene_load.h"
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; true when argument i is the option, with
+// *value set (null when the value is missing) and i moved past it.
+bool TakeValue(int argc, const char* const* argv, int* i, const char* name, const char** value) {
+    const char* argument = argv[*i];
+    const size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0) return false;
+    if (argument[length] == '=') {
+        *value = argument + length + 1;
+        return true;
+    }
+    if (argument[length] != '\0') return false;
+    *value = *i + 1 < argc ? argv[++*i] : nullptr;
+    return true;
+}
+
+// A whole decimal number from low to high, nothing else.
+bool ReadNumber(const char* text, int64_t low, int64_t high, int64_t* number) {
+    if (text == nullptr || *text == '\0') return false;
+    int64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+        if (value > high) return false;
+    }
+    if (value < low) return false;
+    *number = value;
+    return true;
+}
+
+std::string Shown(const char* text) { return text ? "\"" + std::string(text) + "\"" : "nothing"; }
+
+}  // namespace
+
+OptionsAction ParseOptions(int argc, const char* const* argv, ProgramKind kind,
+                           ProgramOptions* options, std::string* error) {
+    *options = ProgramOptions{};
+    bool scaleGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const char* value = nullptr;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            return OptionsAction::Help;
+        }
+        if (std::strcmp(argument, "--version") == 0) return OptionsAction::Version;
+        if (std::strcmp(argument, "--no-vsync") == 0) {
+            options->verticalSync = false;
+        } else if (kind == ProgramKind::FullScreen && std::strcmp(argument, "--window") == 0) {
+            options->window = true;
+        } else if (TakeValue(argc, argv, &i, "--data", &value)) {
+            if (value == nullptr || *value == '\0') {
+                *error = "--data needs a directory";
+                return OptionsAction::Error;
+            }
+            options->dataDirectory = value;
+        } else if (TakeValue(argc, argv, &i, "--scale", &value)) {
+            int64_t scale = 0;
+            if (value != nullptr && std::strcmp(value, "auto") == 0) {
+                options->scaleToFit = true;
+            } else if (ReadNumber(value, 1, 8, &scale)) {
+                options->scale = static_cast<int32_t>(scale);
+                options->scaleToFit = false;
+            } else {
+                *error = "--scale takes 1 to 8 or auto, not " + Shown(value);
+                return OptionsAction::Error;
+            }
+            scaleGiven = true;
+        } else if (TakeValue(argc, argv, &i, "--timedemo", &value)) {
+            if (!ReadNumber(value, 1, MostTimedFrames, &options->timedFrames)) {
+                *error = "--timedemo takes a number of frames from 1 to " +
+                         std::to_string(MostTimedFrames) + ", not " + Shown(value);
+                return OptionsAction::Error;
+            }
+        } else if (argument[0] == '-') {
+            *error = "unknown option \"" + std::string(argument) + "\"";
+            return OptionsAction::Error;
+        } else {
+            *error = "unexpected argument \"" + std::string(argument) + "\"";
+            return OptionsAction::Error;
+        }
+    }
+    // The full screen always scales to the screen; only its window takes a scale.
+    if (kind == ProgramKind::FullScreen && scaleGiven && !options->window) {
+        *error = "--scale needs --window (the full screen scales by itself)";
+        return OptionsAction::Error;
+    }
+    return OptionsAction::Run;
+}
+
+std::string UsageText(const char* programName, ProgramKind kind) {
+    const bool fullScreen = kind == ProgramKind::FullScreen;
+    std::string text = "usage: " + std::string(programName) + " [options]\n";
+    text += fullScreen ? "Runs the pALISTO scene full screen at 640 x 480 with 256 colours.\n"
+                       : "Runs the pALISTO scene in a window of 480 x 272 with 256 colours.\n";
+    text +=
+        "\n"
+        "options:\n"
+        "  --data DIR       read the data files from DIR (default: the current directory)\n";
+    if (fullScreen) {
+        text +=
+            "  --window         run in a window of 640 x 480 times the scale\n"
+            "  --scale N|auto   with --window: N = 1 to 8, or the largest that fits the screen\n";
+    } else {
+        text +=
+            "  --scale N|auto   show the window N times as large, N = 1 to 8 (default 1),\n"
+            "                   or the largest that fits the screen\n";
+    }
+    text +=
+        "  --no-vsync       run unpaced, not at the display's refresh rate\n"
+        "  --timedemo N     run N frames unpaced with scripted input, print the timings, end\n"
+        "  -h, --help       print this and end\n"
+        "  --version        print the version and end\n"
+        "\n"
+        "keys:\n"
+        "  arrow keys       scroll the map\n"
+        "  mouse            moves the block of animations\n"
+        "  P                pause and resume\n"
+        "  F12              save the frame shown as pALISTO-0001.png, ... in the directory\n"
+        "                   the program was started in\n"
+        "  ESC              end (so does closing the window)\n"
+        "\n"
+        "data files, looked for in DIR or the current directory:\n"
+        "  ";
+    const char* const files[] = {SweepingSpriteFile, CornerSpriteFile, AnimationFile,
+                                 PaletteFile,        TileSetFile,      TileMapFile};
+    for (size_t i = 0; i < sizeof files / sizeof files[0]; ++i) {
+        text += files[i];
+        text += i + 1 < sizeof files / sizeof files[0] ? ", " : "\n";
+    }
+    text += "  make a set with: demo-assets make DIR\n";
+    return text;
+}
+
+const char* ProgramVersion() { return DEMO_VERSION; }

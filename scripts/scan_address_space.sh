@@ -1,0 +1,126 @@
+#!/bin/bash
+# Runs both programs and every demo-assets command under a range of
+# address-space limits (ulimit -v) and fails if any of them dies of a signal:
+# whatever allocation fails, the answer must be a clean status 0 or 1.
+#
+#   scripts/scan_address_space.sh [BUILD_DIR]
+#
+# BUILD_DIR holds demo-gdi, demo-ddraw and demo-assets built without the
+# sanitizers (AddressSanitizer needs terabytes of address space, so no limit
+# can be set under it); by default build/, the run preset's, built here.
+# The programs run headless (SDL's dummy driver) and are asked to end with
+# SIGTERM after half a second, which SDL turns into a close request. Accepted:
+# exit status 0 or 1, and death by that SIGTERM when it came before SDL
+# installed its handler; status 1 only with a last line on standard error that
+# starts with the program's name. A limit too low for the loader to map the
+# libraries (status 127, before any of our code runs) is counted apart.
+# Anything else - another signal, another status, a status 1 without the
+# program's line, no end within 5 s of the SIGTERM - fails.
+# Prints one line per command with what each limit gave.
+set -u
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if [ $# -eq 0 ]; then
+  . scripts/parallel.sh
+  cmake --preset run >/dev/null || exit 1
+  cmake --build --preset run --target demo-gdi demo-ddraw demo-assets >/dev/null || exit 1
+fi
+for program in demo-gdi demo-ddraw demo-assets; do
+  if [ ! -x "$build/$program" ]; then
+    echo "scan_address_space: no $build/$program (build it without DEMO_SANITIZE)" >&2
+    exit 1
+  fi
+done
+if nm -C "$build/demo-assets" 2>/dev/null | grep -q __asan_init; then
+  echo "scan_address_space: $build is built with AddressSanitizer; give a plain build" >&2
+  exit 1
+fi
+build=$(cd "$build" && pwd)
+
+scratch=$(mktemp -d /tmp/demo-scan-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+"$build/demo-assets" make "$scratch/data" >/dev/null || exit 1
+
+failures=0
+ulimit -c 0
+
+# run LIMIT_KB SECONDS_BEFORE_SIGTERM COMMAND...: sets $outcome to "0", "1",
+# "term", "loader" or a failure ("signal N", "status N", "hung").
+run() {
+  local limit=$1 patience=$2
+  shift 2
+  (ulimit -v "$limit" && exec "$@") >/dev/null 2>"$scratch/err" &
+  local pid=$! waited=0
+  if [ "$patience" != "-" ]; then
+    sleep "$patience"
+    kill -TERM "$pid" 2>/dev/null
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 50 ]; do sleep 0.1; waited=$((waited + 1)); done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      outcome=hung
+      return
+    fi
+  fi
+  wait "$pid" 2>/dev/null
+  local status=$?
+  if [ $status -eq 0 ]; then
+    outcome=0
+  elif [ $status -eq 1 ]; then
+    if tail -n 1 "$scratch/err" | grep -q "^$(basename "$1"): "; then
+      outcome=1
+    else
+      outcome="status 1 without the program's line"
+    fi
+  elif [ $status -eq 127 ] && grep -q "error while loading shared libraries" "$scratch/err"; then
+    outcome=loader
+  elif [ $status -eq 143 ] && [ "$patience" != "-" ]; then
+    outcome=term
+  elif [ $status -gt 128 ]; then
+    outcome="signal $((status - 128))"
+  else
+    outcome="status $status"
+  fi
+}
+
+# scan NAME FROM_KB TO_KB STEP_KB PATIENCE COMMAND...: one line of counts.
+scan() {
+  local name=$1 from=$2 to=$3 step=$4 patience=$5
+  shift 5
+  local zero=0 one=0 term=0 loader=0 lowestZero= bad=
+  for ((limit = from; limit <= to; limit += step)); do
+    run "$limit" "$patience" "$@"
+    case $outcome in
+      0) zero=$((zero + 1)); [ -z "$lowestZero" ] && lowestZero=$limit ;;
+      1) one=$((one + 1)) ;;
+      term) term=$((term + 1)) ;;
+      loader) loader=$((loader + 1)) ;;
+      *) bad="$bad ${limit}KB:$outcome($(head -c 200 "$scratch/err" | tr '\n' ' '))"
+         failures=$((failures + 1)) ;;
+    esac
+  done
+  printf '%-32s %6d-%6d KB step %4d: %3d x 0 (first at %s KB), %3d x 1, %d x SIGTERM, %d x loader\n' \
+    "$name" "$from" "$to" "$step" "$zero" "${lowestZero:-none}" "$one" "$term" "$loader"
+  if [ -n "$bad" ]; then echo "  FAILED:$bad"; fi
+}
+
+export SDL_VIDEODRIVER=dummy
+data=$scratch/data
+cd "$data" || exit 1
+scan "demo-gdi" 20000 48000 250 0.5 "$build/demo-gdi"
+scan "demo-ddraw" 20000 48000 250 0.5 "$build/demo-ddraw"
+scan "demo-assets make" 5000 12000 100 - "$build/demo-assets" make "$scratch/made"
+scan "demo-assets check" 5000 12000 100 - "$build/demo-assets" check "$data"
+scan "demo-assets render" 5000 16000 100 - "$build/demo-assets" render "$data" "$scratch/frame.png"
+# The largest frame the default map serves, written as a BMP.
+scan "demo-assets render 3040x2272" 5000 60000 500 - \
+  "$build/demo-assets" render "$data" "$scratch/frame.bmp" --size 3040x2272
+# A frame too large for the ring's limit.
+scan "demo-assets render 32767x32767" 5000 2105000 300000 - \
+  "$build/demo-assets" render "$data" "$scratch/frame.bmp" --size 32767x32767
+
+if [ $failures -gt 0 ]; then
+  echo "scan_address_space: $failures runs died of a signal or did not end cleanly"
+  exit 1
+fi
+echo "scan_address_space: every run ended with status 0 or 1"
