@@ -4,6 +4,7 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/frame_views.h"
 #include "app/input_device.h"
 #include "app/timed_run.h"
 #include "render/out_of_memory.h"
@@ -76,6 +77,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 DispatchMessageA(&message);
             }
             if (active) {
+                // F2 is the shell's: it steps the view the display shows.
+                if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(*display);
                 if (timed) {
                     RunTimedFrame();
                 } else {
@@ -92,6 +95,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     const bool displayMade = display != nullptr;
     delete display;
     display = nullptr;
+    ResetLiveView();
     delete input;
     input = nullptr;
 

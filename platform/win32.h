@@ -78,6 +78,7 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_F2 = 0x71;
 
 // Handles name objects of the layer; callers never look inside them.
 struct PlatformInstance;

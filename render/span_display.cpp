@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "render/draw_tally.h"
 #include "render/out_of_memory.h"
 #include "render/span_locate.h"
+#include "render/span_walk.h"
 
 // Shared by every display: no frame is wider than this, and nothing writes it.
 static const uint8_t placeholderRow[MaxSpanCoordinate] = {};
@@ -16,9 +18,11 @@ SpanDisplay::SpanDisplay(int32_t width, int32_t height)
       height(std::max(height, 0)),
       rows(nullptr),
       pool(nullptr),
+      rowBases(nullptr),
+      longInsertions(0),
+      tally(nullptr),
       placeholder(placeholderRow),
       cursors(nullptr),
-      rowBases(nullptr),
       buckets(nullptr),
       bucketFrames(nullptr),
       frameNumber(0),
@@ -81,10 +85,13 @@ void SpanDisplay::BeginFrame() {
     }
     std::copy(rows, rows + height, cursors);
     std::fill(rowBases, rowBases + height, placeholder);
+    longInsertions = 0;
+    if (tally != nullptr) tally->Clear();
 }
 
 void SpanDisplay::DrawImage(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                             int8_t priority) {
+    if (tally != nullptr) tally->AddImage(x, y, pixels, w, h, priority);
     // The map's rows: one row across the whole frame over one span that
     // covers the whole row (in the demo, the placeholder). DrawImageRows
     // would do the same with more tests: the piece in place of that span, an
@@ -242,6 +249,7 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
 span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
                                                    int32_t x0, int32_t x1, const uint8_t* source,
                                                    int8_t priority) {
+    ++longInsertions;
     span_locate::CloseFreeSpans(*pool, free);
     InsertAnyRun(row, x0, x1, source, priority);
     return span_locate::OpenFreeSpans(*pool);
@@ -306,11 +314,11 @@ inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
 
 }  // namespace
 
-// Each row starts as a copy of its base, the whole row of a run that covered
-// it (the map's row, or the placeholder): one long copy instead of one per
-// piece. Then every span that does not show the base's own bytes at its place
-// is copied over it, left to right. The pixels are the spans' pixels, as ever;
-// only the pieces of the base are not copied again.
+// Every span that shows pixels is copied once, left to right, along the walk
+// that the views count (render/span_walk.h): no span's copy touches another
+// span's pixels, so each pixel is written by one copy, which is what a frame
+// in slow video memory wants. (A short copy's two overlapping moves store the
+// bytes they share twice, back to back, as std::memcpy itself does.)
 //
 // The sizes and tables are held in locals: every byte stored into the frame
 // may alias them as far as the compiler knows.
@@ -318,17 +326,11 @@ void SpanDisplay::ResolveRows(uint8_t* destination, int32_t rowStride) const {
     const int32_t rowWidth = width;
     const int32_t rowCount = height;
     Span* const* const heads = rows;
-    const uint8_t* const* const bases = rowBases;
     uint8_t* line = destination;
     for (int32_t row = 0; row < rowCount; ++row, line += rowStride) {
-        const uint8_t* const base = bases[row];
-        std::memcpy(line, base, static_cast<size_t>(rowWidth));
-        int32_t x = 0;
-        for (const Span* span = heads[row]; x < rowWidth; span = span->next) {
-            const int32_t end = span->end;
-            const uint8_t* const source = span->source;
-            if (source != base + x) CopySpanBytes(line + x, source, static_cast<size_t>(end - x));
-            x = end;
-        }
+        ForEachShownSpan(heads[row], rowWidth, [line](const Span& span) {
+            CopySpanBytes(line + span.start, span.source,
+                          static_cast<size_t>(span.end - span.start));
+        });
     }
 }

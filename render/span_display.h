@@ -13,6 +13,7 @@
 namespace span_locate {
 struct FreeSpans;
 }
+struct DrawTally;
 
 class SpanDisplay : public Display {
 public:
@@ -38,13 +39,26 @@ public:
     void InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
 
     // Writes the first width bytes of each of the height rows of destination,
-    // rows rowStride bytes apart, and nothing else. Leaves the lists unchanged.
+    // rows rowStride bytes apart, each of them exactly once (the walk of
+    // render/span_walk.h), and nothing else. Leaves the lists unchanged.
     void ResolveRows(uint8_t* destination, int32_t rowStride) const;
 
     int32_t width;
     int32_t height;
     Span** rows;    // head span of each row
     SpanPool* pool;
+    // Per row: the source whose bytes a span shows when it is part of a run
+    // that covered the whole row (the map's row), else the placeholder.
+    const uint8_t** rowBases;
+
+    // What an undrawn row's span shows.
+    const uint8_t* Placeholder() const { return placeholder; }
+
+    // This frame's record, for the views and the statistics; none of it
+    // changes what a frame shows.
+    int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
+    DrawTally* tally;          // when not null, every draw is tallied there too, and
+                               // BeginFrame clears it; not owned
 
 protected:
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
@@ -64,7 +78,6 @@ private:
     void ActivateBuckets(int32_t row);
 
     Span** cursors;            // per row: a span of its list at which a locate may start
-    const uint8_t** rowBases;  // per row: width readable bytes that a run showed whole
     Span** buckets;            // per row, bucketsPerRow entries; see render/span_locate.h
     uint32_t* bucketFrames;    // per row: the frame whose buckets it holds
     uint32_t frameNumber;      // counts BeginFrame calls, never 0

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/draw_tally.h"
 #include "render/rle_sprite.h"
 #include "render/span_display.h"
 #include "render/span_locate.h"
@@ -18,6 +19,7 @@
 // DrawClippedSprite, two loops rather than one so that this one keeps its
 // registers.
 void SpanDisplay::DrawSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority) {
+    if (tally != nullptr) tally->AddSprite(x, y, sprite, priority);
     const int32_t spriteWidth = sprite->width;
     if (x < 0 || int64_t{x} + spriteWidth > width) {
         DrawClippedSprite(x, y, sprite, priority);

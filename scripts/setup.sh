@@ -5,7 +5,7 @@
 # stops with one line naming what to install.
 set -eu
 
-run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev"
+run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libx11-dev zlib1g-dev libpugixml-dev nlohmann-json3-dev"
 test_packages="$run_packages libgtest-dev libbenchmark-dev clang \
 xvfb xdotool x11-apps x11-utils libx11-dev libxfixes-dev tiled imagemagick python3-pil \
 g++-mingw-w64-x86-64 wine64 wine"

@@ -141,12 +141,22 @@ TileScroller* TileScroller::Create(int32_t screenWidth, int32_t screenHeight,
     for (int32_t column = 0; column < scroller->columns; ++column) {
         scroller->StreamColumn(column, 0);
     }
+    scroller->viewX = 0;
+    scroller->viewY = 0;
+    scroller->columnBefore = 0;
+    scroller->rowBefore = 0;
+    scroller->tilesPlacedBefore = scroller->tilesPlaced;
     return scroller;
 }
 
 TileScroller::~TileScroller() { std::free(ring); }
 
 void TileScroller::ScrollTo(int32_t x, int32_t y) {
+    viewX = x;
+    viewY = y;
+    columnBefore = firstColumn;
+    rowBefore = firstRow;
+    tilesPlacedBefore = tilesPlaced;
     viewOffset = static_cast<int32_t>((int64_t{x} + int64_t{y} * stride) % ringSize);
     const int32_t targetColumn = x >> widthShift;
     const int32_t targetRow = y >> heightShift;

@@ -88,6 +88,15 @@ struct TileScroller {
 
     int64_t tilesPlaced;  // PlaceTile calls, the first window's included; for tests and benchmarks
 
+    // The last ScrollTo as the ring view shows it (scroll/ring_view.h): its
+    // corner, and the window and tilesPlaced as it found them. After Create,
+    // the first window as both, and the corner (0, 0).
+    int32_t viewX;
+    int32_t viewY;
+    int32_t columnBefore;
+    int32_t rowBefore;
+    int64_t tilesPlacedBefore;
+
 private:
     TileScroller() = default;
 };

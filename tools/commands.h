@@ -14,11 +14,13 @@ constexpr const char* CheckUsage =
     "  loads the six files as the programs do, one line per file; the map is checked\n"
     "  for demo-gdi (480x272) and demo-ddraw (640x480), or for a WxH screen";
 constexpr const char* RenderUsage =
-    "usage: demo-assets render DIR OUT [--size WxH] [--frames N] [--mouse X,Y] "
-    "[--hold KEY@FROM-TO ...]\n"
-    "  OUT ends in .png (RGB) or .bmp (8-bit); --size sides 1 to 32767 (640x480);\n"
-    "  --frames 1 to 10000000 (1); --mouse 0 to 65535 each (0,0); --hold KEY down\n"
-    "  from frame FROM to TO, KEY one of left, right, up, down, escape";
+    "usage: demo-assets render DIR OUT [--size WxH] [--frames N|A-B] [--view NAME] [--stats]\n"
+    "                          [--mouse X,Y] [--hold KEY@FROM-TO ...]\n"
+    "  OUT ends in .png (8-bit, indexed), .bmp (8-bit) or .gif (frames\n"
+    "  A to B animated); --size sides 1 to 32767 (640x480); --frames 1 to 10000000 (1);\n"
+    "  --view picture, spans, priority, writes or ring (picture); --stats prints a line\n"
+    "  per frame written; --mouse 0 to 65535 each (0,0); --hold KEY down from frame\n"
+    "  FROM to TO, KEY one of left, right, up, down, escape";
 constexpr const char* ExportUsage =
     "usage: demo-assets export DATA_DIR OUT_DIR\n"
     "  writes the scene as scene.tmx, tiles.tsx, tiles.png, veltor.png, korea.png,\n"
@@ -40,7 +42,7 @@ int MakeCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 
 // Runs the frame driver on an in-memory display with scripted input and writes
-// one presented frame as an image.
+// one presented frame, or a range of them as an animation, in one of its views.
 int RenderCommand(int argc, char** argv);
 
 // Writes the data set of DATA_DIR as a Tiled map, indexed PNGs and a GIMP

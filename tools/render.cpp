@@ -1,16 +1,21 @@
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/frame_views.h"
 #include "app/input_device.h"
 #include "assets/atomic_file.h"
 #include "assets/image_writer.h"
 #include "display/memory/memory_display.h"
+#include "render/draw_tally.h"
+#include "render/span_views.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/gif_writer.h"
 #include "tools/working_directory.h"
 
 namespace {
@@ -32,7 +37,11 @@ struct RenderOptions {
     const char* output = nullptr;
     int32_t width = DefaultWidth;
     int32_t height = DefaultHeight;
-    int64_t frames = 1;
+    int64_t firstFrame = 1;  // the frames written, counted from 1, both inclusive
+    int64_t lastFrame = 1;
+    bool animation = false;  // OUT ends in .gif
+    FrameView view = FrameView::Picture;
+    bool statistics = false;
     int32_t pointerX = 0;
     int32_t pointerY = 0;
     std::vector<KeyHold> holds;
@@ -58,6 +67,30 @@ public:
 private:
     const RenderOptions& options_;
 };
+
+bool EndsInGif(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".gif";
+}
+
+// N, or A-B for an animation.
+std::string ParseFrames(const std::string& text, RenderOptions* options) {
+    if (text.find('-') == std::string::npos) {
+        const std::string problem =
+            ParseNumber("--frames", text, 1, MostFrames, &options->lastFrame);
+        options->firstFrame = options->lastFrame;
+        return problem;
+    }
+    const std::string problem = ParseNumberPair("--frames", text, '-', "N or A-B", "A and B", 1,
+                                                MostFrames, &options->firstFrame,
+                                                &options->lastFrame);
+    if (!problem.empty()) return problem;
+    if (options->firstFrame > options->lastFrame)
+        return "--frames \"" + text + "\" ends before it starts";
+    return std::string();
+}
 
 bool ParseKey(const std::string& name, int32_t* code) {
     struct NamedKey {
@@ -98,13 +131,18 @@ std::string ParseOptions(int argc, char** argv, RenderOptions* options) {
     if (argc < 2) return "render needs DIR and OUT";
     options->directory = argv[0];
     options->output = argv[1];
-    if (ImageFormatForName(options->output) == ImageFormat::None) {
-        return "OUT must end in .png or .bmp, not \"" + std::string(options->output) + "\"";
+    options->animation = EndsInGif(options->output);
+    if (!options->animation && ImageFormatForName(options->output) == ImageFormat::None) {
+        return "OUT must end in .png, .bmp or .gif, not \"" + std::string(options->output) + "\"";
     }
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--stats") {
+            options->statistics = true;
+            continue;
+        }
         if (option != "--size" && option != "--frames" && option != "--mouse" &&
-            option != "--hold") {
+            option != "--hold" && option != "--view") {
             return "unknown option " + option;
         }
         if (i + 1 >= argc) return option + " needs a value";
@@ -113,7 +151,11 @@ std::string ParseOptions(int argc, char** argv, RenderOptions* options) {
         if (option == "--size") {
             problem = ParseScreenSize(value, &options->width, &options->height);
         } else if (option == "--frames") {
-            problem = ParseNumber(option, value, 1, MostFrames, &options->frames);
+            problem = ParseFrames(value, options);
+        } else if (option == "--view") {
+            if (!FrameViewNamed(value.c_str(), &options->view))
+                problem = "--view is picture, spans, priority, writes or ring, not \"" + value +
+                          "\"";
         } else if (option == "--mouse") {
             int64_t x = 0;
             int64_t y = 0;
@@ -128,25 +170,79 @@ std::string ParseOptions(int argc, char** argv, RenderOptions* options) {
         }
         if (!problem.empty()) return problem;
     }
+    if (options->firstFrame != options->lastFrame && !options->animation)
+        return "--frames A-B writes an animation: OUT must end in .gif";
     return std::string();
 }
 
-// Runs the scene to the requested frame; false with the reason when it cannot
-// be reached. Leaves the assets loaded for the caller's release.
-bool RunToFrame(const RenderOptions& options, ScriptedInput& script, std::string* reason) {
+// What is written of each frame from firstFrame on: its statistics line, and
+// its view into the animation or, for the last, into the image.
+class FrameOutput {
+public:
+    FrameOutput(const RenderOptions& options, AtomicFile& file, MemoryDisplay& screen,
+                DrawTally* tally)
+        : options_(options), file_(file), screen_(screen), tally_(tally) {}
+
+    bool Start(std::string* reason) {
+        if (!options_.animation) return true;
+        int32_t width = 0;
+        int32_t height = 0;
+        ViewPictureSize(options_.view, Records(), &width, &height);
+        return gif_.Start(file_, width, height, reason);
+    }
+
+    bool Frame(int64_t frame, std::string* reason) {
+        const FrameRecords records = Records();
+        if (options_.statistics)
+            std::printf("frame %lld: %s\n", static_cast<long long>(frame),
+                        FrameStatistics(records).c_str());
+        if (!options_.animation && frame != options_.lastFrame) return true;
+        DrawViewPicture(options_.view, records, &picture_);
+        if (options_.animation) return gif_.AddFrame(picture_.pixels.data(), picture_.palette, reason);
+        return true;
+    }
+
+    bool Finish(std::string* reason) {
+        if (options_.animation) return gif_.Finish(reason);
+        return WriteFrameImage(file_, ImageFormatForName(options_.output), picture_.pixels.data(),
+                               picture_.width, picture_.height, picture_.palette,
+                               ExistingFile::Replace, reason);
+    }
+
+private:
+    FrameRecords Records() const {
+        return {&screen_, screen_.frame, screen_.width, tally_, demoState.scroller,
+                screen_.palette};
+    }
+
+    const RenderOptions& options_;
+    AtomicFile& file_;
+    MemoryDisplay& screen_;
+    DrawTally* tally_;
+    GifWriter gif_;
+    ViewPicture picture_;
+};
+
+// Runs the scene to the last requested frame, handing each from the first on
+// to output; false with the reason when one cannot be reached or written.
+// Leaves the assets loaded for the caller's release.
+bool RunFrames(const RenderOptions& options, ScriptedInput& script, FrameOutput& output,
+               std::string* reason) {
     RunFrame();  // start
     RunFrame();  // load
     if (demoState.state != FrameState::Run) {
         *reason = loadFailure;
         return false;
     }
-    for (script.frame = 1; script.frame <= options.frames; ++script.frame) {
+    if (!output.Start(reason)) return false;
+    for (script.frame = 1; script.frame <= options.lastFrame; ++script.frame) {
         if (demoState.state != FrameState::Run) {
             *reason = "escape ends the scene at frame " + std::to_string(script.frame - 1) +
-                      ", before frame " + std::to_string(options.frames);
+                      ", before frame " + std::to_string(options.lastFrame);
             return false;
         }
         RunFrame();
+        if (script.frame >= options.firstFrame && !output.Frame(script.frame, reason)) return false;
     }
     return true;
 }
@@ -168,17 +264,25 @@ int Render(const RenderOptions& options) {
 
     auto* screen = new MemoryDisplay(options.width, options.height);
     auto* script = new ScriptedInput(options);
+    // The draws' record costs a pass over every draw's pixels: kept only for
+    // the views and the statistics that read it.
+    std::unique_ptr<DrawTally> tally;
+    if (options.view == FrameView::Spans || options.view == FrameView::Writes ||
+        options.statistics) {
+        tally.reset(new DrawTally(screen->width, screen->height));
+        screen->tally = tally.get();
+    }
     display = screen;
     input = script;
     demoState = DemoState{};
     running = 1;
 
-    bool rendered = RunToFrame(options, *script, &reason);
-    LeaveDirectory(previous);
-    if (rendered) {
-        rendered = WriteFrameImage(image, ImageFormatForName(options.output), screen->frame,
-                                   screen->width, screen->height, screen->palette,
-                                   ExistingFile::Replace, &reason);
+    bool rendered;
+    {
+        FrameOutput output(options, image, *screen, tally.get());
+        rendered = RunFrames(options, *script, output, &reason);
+        LeaveDirectory(previous);
+        if (rendered) rendered = output.Finish(&reason);
     }
 
     // The stop step releases whatever the scene holds, however far it got.

@@ -1,6 +1,6 @@
 #pragma once
 // Reading users' files, and the directory that export and import write into
-// (their files go through WriteFileSet, tools/atomic_file.h).
+// (their files go through WriteFileSet, assets/atomic_file.h).
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "display/ddraw/direct_draw_display.h"
 
+#include "app/frame_views.h"
 #include "app/shell.h"
 
 DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height, const char* title)
@@ -46,12 +47,18 @@ void DirectDrawDisplay::Present() {
     if (backBuffer->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) {
         return;
     }
-    ResolveRows(static_cast<uint8_t*>(description.lpSurface), description.lPitch);
+    auto* const frame = static_cast<uint8_t*>(description.lpSurface);
+    ResolveRows(frame, description.lPitch);
+    const uint8_t* viewPalette = nullptr;
+    const bool newPalette = DrawLiveView(*this, frame, description.lPitch, &viewPalette);
     backBuffer->Unlock(nullptr);
+    if (newPalette) ApplyPalette(viewPalette);
     primary->Flip(nullptr, DDFLIP_WAIT);
 }
 
-void DirectDrawDisplay::SetPalette(const uint8_t* rgb) {
+void DirectDrawDisplay::SetPalette(const uint8_t* rgb) { ApplyPalette(KeepScenePalette(rgb)); }
+
+void DirectDrawDisplay::ApplyPalette(const uint8_t* rgb) {
     PALETTEENTRY entries[256];
     for (int i = 0; i < 256; ++i) {
         entries[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};

@@ -20,12 +20,15 @@ public:
     // the window.
     ~DirectDrawDisplay() override;
 
-    // Restores lost surfaces, resolves into the back buffer at its pitch and
-    // flips; a frame whose Lock fails is dropped.
+    // Restores lost surfaces, resolves into the back buffer at its pitch, draws
+    // the view F2 chose over it (app/frame_views.h) and flips; a frame whose
+    // Lock fails is dropped.
     void Present() override;
     // Makes a DirectDraw palette of rgb and attaches it to the primary surface,
     // which becomes its only holder.
     void SetPalette(const uint8_t* rgb) override;
+    // The palette step of SetPalette, also for the views' palettes.
+    void ApplyPalette(const uint8_t* rgb);
 
     IDirectDrawSurface* primary = nullptr;
     IDirectDrawSurface* backBuffer = nullptr;  // part of primary's chain, never released alone

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/frame_views.h"
 #include "app/shell.h"
 #include "render/out_of_memory.h"
 
@@ -48,6 +49,11 @@ GdiDisplay::~GdiDisplay() {
 }
 
 void GdiDisplay::SetPalette(const uint8_t* rgb) {
+    ApplyPalette(KeepScenePalette(rgb));
+    Redraw();
+}
+
+void GdiDisplay::ApplyPalette(const uint8_t* rgb) {
     LOGPALETTE256 record{};
     record.palVersion = 0x300;
     record.palNumEntries = 256;
@@ -60,7 +66,6 @@ void GdiDisplay::SetPalette(const uint8_t* rgb) {
     }
     if (palette) DeleteObject(palette);
     palette = CreatePalette(&record);
-    Redraw();
 }
 
 void GdiDisplay::Redraw() {
@@ -85,5 +90,7 @@ void GdiDisplay::Paint() {
 
 void GdiDisplay::Present() {
     ResolveRows(pixels, width);
+    const uint8_t* viewPalette = nullptr;
+    if (DrawLiveView(*this, pixels, width, &viewPalette)) ApplyPalette(viewPalette);
     Redraw();
 }

@@ -28,11 +28,15 @@ public:
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;
 
-    // Resolves into pixels and repaints the window before returning.
+    // Resolves into pixels, draws the view F2 chose over them
+    // (app/frame_views.h) and repaints the window before returning.
     void Present() override;
     // Fills the colour table and a new logical palette from rgb, frees the old
     // palette and repaints.
     void SetPalette(const uint8_t* rgb) override;
+    // The colour table and logical palette step of SetPalette, also for the
+    // views' palettes; repaints nothing.
+    void ApplyPalette(const uint8_t* rgb);
     // Copies the bitmap 1:1 into the client area, realizing the palette.
     void Paint() override;
     // Repaints the whole client area at once.

@@ -101,15 +101,17 @@ inline const std::string& DataSet() {
     return directory;
 }
 
-// What `demo-assets render` shows for a script; holds are "right@3-8" etc.
+// What `demo-assets render` shows for a script; holds are "right@3-8" etc.;
+// view one of render's --view names.
 inline ReferenceFrame RenderReference(int64_t frames, int32_t mouseX, int32_t mouseY,
-                                      const std::vector<std::string>& holds) {
+                                      const std::vector<std::string>& holds,
+                                      const std::string& view = "picture") {
     const std::string output = CurrentDirectory() + "/reference-" + programName + ".bmp";
     std::string command = Quoted(DEMO_ASSETS) + " render " + Quoted(DataSet()) + " " +
                           Quoted(output) + " --size " + std::to_string(ProgramFrameWidth) + "x" +
                           std::to_string(ProgramFrameHeight) + " --frames " +
                           std::to_string(frames) + " --mouse " + std::to_string(mouseX) + "," +
-                          std::to_string(mouseY);
+                          std::to_string(mouseY) + " --view " + view;
     for (const std::string& hold : holds) command += " --hold " + hold;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     ReferenceFrame frame;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "app/timed_run.h"
@@ -78,6 +79,51 @@ TEST(ProgramTest, ArrowKeysAndPointerChangeTheFrameAsTheSceneSays) {
     EXPECT_EQ(run.runFrames, 13);
     ExpectSameFrame(frame12, RenderReference(12, PointerX, PointerY,
                                              {"right@3-9", "down@5-6", "up@11-11"}));
+}
+
+// F2 after frames 2 to 6: frames 3 to 7 show the spans, priority, writes
+// and ring views and the picture again, each as `demo-assets render --view`
+// makes it of the same frame (the spans and priority views 1:1, the others
+// fitted into the frame).
+TEST(ProgramTest, F2StepsThroughTheViewsAndBackToThePicture) {
+    ProgramRun run;
+    std::map<int64_t, ShownFrame> shown;
+    for (int64_t frame = 2; frame <= 7; ++frame) {
+        run.AfterFrame(frame, [&run, &shown, frame] {
+            shown[frame] = run.lastRunFrame;
+            if (frame < 7) TestKey(VK_F2, KeyAction::Press);
+        });
+    }
+    PressEscapeAfter(run, 7);
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    ASSERT_EQ(shown.size(), 6u);
+
+    ExpectSameFrame(shown[2], RenderReference(2, 0, 0, {}));
+    ExpectSameFrame(shown[3], RenderReference(3, 0, 0, {}, "spans"));
+    ExpectSameFrame(shown[4], RenderReference(4, 0, 0, {}, "priority"));
+    ExpectSameFrame(shown[7], RenderReference(7, 0, 0, {}));
+
+    // Writes: ResolveRows's half (all 1) and the painter's (1 and more),
+    // each half the frame's width, in the writes view's palette.
+    const ReferenceFrame writes = RenderReference(5, 0, 0, {}, "writes");
+    EXPECT_TRUE(shown[5].palette == writes.palette);
+    const std::vector<uint8_t>& fitted = shown[5].pixels;
+    const int32_t middle = ProgramFrameHeight / 2;
+    const uint8_t* row = fitted.data() + static_cast<size_t>(middle) * ProgramFrameWidth;
+    const std::set<uint8_t> left(row, row + ProgramFrameWidth / 2);
+    const std::set<uint8_t> right(row + ProgramFrameWidth / 2, row + ProgramFrameWidth);
+    EXPECT_EQ(left, std::set<uint8_t>{1});
+    EXPECT_EQ(right.count(0), 0u);
+    uint8_t mostPainted = 0;
+    for (int32_t y = 0; y < ProgramFrameHeight; ++y)
+        for (int32_t x = ProgramFrameWidth / 2; x < ProgramFrameWidth; ++x)
+            mostPainted = std::max(mostPainted, fitted[static_cast<size_t>(y) * ProgramFrameWidth + x]);
+    EXPECT_GE(mostPainted, 2);
+
+    // Ring: the scene's palette, and the ring's pixels, not the frame's.
+    const ReferenceFrame picture = RenderReference(6, 0, 0, {});
+    EXPECT_TRUE(shown[6].palette == picture.palette);
+    EXPECT_FALSE(shown[6].pixels == picture.pixels);
 }
 
 // Half a second without the focus and without any event: the loop sleeps

@@ -316,8 +316,8 @@ TEST_F(DemoAssetsTest, BadArgumentsSayWhatIsWrongThenPrintUsage) {
         {"check /tmp --size 640x0", "demo-assets: --size sides are 1 to 32767, not \"640x0\""},
         {"check /tmp --size", "demo-assets: --size needs a value"},
         {"render /tmp", "demo-assets: render needs DIR and OUT"},
-        {"render /tmp x.jpg", "demo-assets: OUT must end in .png or .bmp, not \"x.jpg\""},
-        {"render /tmp x", "demo-assets: OUT must end in .png or .bmp, not \"x\""},
+        {"render /tmp x.jpg", "demo-assets: OUT must end in .png, .bmp or .gif, not \"x.jpg\""},
+        {"render /tmp x", "demo-assets: OUT must end in .png, .bmp or .gif, not \"x\""},
         {render + "--size 0x10", "demo-assets: --size sides are 1 to 32767, not \"0x10\""},
         {render + "--size 32768x10", "demo-assets: --size sides are 1 to 32767, not \"32768x10\""},
         {render + "--size 640", "demo-assets: --size is WxH, not \"640\""},
@@ -334,6 +334,12 @@ TEST_F(DemoAssetsTest, BadArgumentsSayWhatIsWrongThenPrintUsage) {
         {render + "--colour red", "demo-assets: unknown option --colour"},
         {render + "--bogus", "demo-assets: unknown option --bogus"},
         {render + "--frames", "demo-assets: --frames needs a value"},
+        {render + "--frames 2-5", "demo-assets: --frames A-B writes an animation: OUT must end in .gif"},
+        {"render /tmp x.gif --frames 5-2", "demo-assets: --frames \"5-2\" ends before it starts"},
+        {"render /tmp x.gif --frames 0-2", "demo-assets: --frames A and B are 1 to 10000000, not \"0-2\""},
+        {render + "--view heat",
+         "demo-assets: --view is picture, spans, priority, writes or ring, not \"heat\""},
+        {render + "--view", "demo-assets: --view needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
