@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assets/bmp_encoder.h"
 #include "tools/default_data_parts.h"
 
 namespace {
@@ -16,50 +17,8 @@ void PutU16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
-// The 8-bit BMP subset every image tool reads: bottom-up rows padded to four
-// bytes, a full colour table (the display palette, so tools show the picture
-// as the demo does).
 std::vector<uint8_t> EncodeBmp(const Picture& picture, const std::array<uint8_t, PaletteSize>& palette) {
-    constexpr uint32_t HeadersBytes = 14 + 40;
-    constexpr uint32_t TableBytes = 256 * 4;
-    uint32_t stride = (static_cast<uint32_t>(picture.width) + 3u) & ~3u;
-    uint32_t imageBytes = stride * static_cast<uint32_t>(picture.height);
-    std::vector<uint8_t> out;
-    out.reserve(HeadersBytes + TableBytes + imageBytes);
-    out.push_back('B');
-    out.push_back('M');
-    PutU32(out, HeadersBytes + TableBytes + imageBytes);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU32(out, HeadersBytes + TableBytes);
-    PutU32(out, 40);
-    PutU32(out, static_cast<uint32_t>(picture.width));
-    PutU32(out, static_cast<uint32_t>(picture.height));
-    PutU16(out, 1);     // planes
-    PutU16(out, 8);     // bits per pixel
-    PutU32(out, 0);     // BI_RGB
-    PutU32(out, imageBytes);
-    PutU32(out, 2835);  // 72 dots per inch
-    PutU32(out, 2835);
-    PutU32(out, 256);   // colours used
-    PutU32(out, 0);     // all of them important
-    for (int i = 0; i < 256; ++i) {
-        out.push_back(palette[i * 3 + 2]);
-        out.push_back(palette[i * 3 + 1]);
-        out.push_back(palette[i * 3]);
-        out.push_back(0);
-    }
-    for (int row = picture.height - 1; row >= 0; --row) {
-        const uint8_t* line = picture.pixels.data() + static_cast<size_t>(row) * picture.width;
-        out.insert(out.end(), line, line + picture.width);
-        out.insert(out.end(), stride - static_cast<uint32_t>(picture.width), 0);
-    }
-    return out;
+    return EncodeBmp8(picture.pixels.data(), picture.width, picture.height, palette.data());
 }
 
 std::vector<uint8_t> EncodeTileSet(const default_data::TileSetData& tiles) {

@@ -8,7 +8,7 @@
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
-#include "tools/bmp_encoder.h"
+#include "assets/bmp_encoder.h"
 #include "tools/gimp_palette.h"
 #include "tools/scene_files.h"
 #include "tools/scene_images.h"

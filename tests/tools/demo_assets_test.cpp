@@ -393,3 +393,27 @@ TEST_F(DemoAssetsTest, TheUsageListsTheKeysThatHoldTakes) {
 }
 
 }  // namespace
+
+// A key held from frame 1 to frame 1 moves the first frame's view by exactly
+// one step (3 pixels): the frames --hold counts are the ones --frames counts.
+// Rows 200 to 399, columns 0 to 499 of the default scene's first frame show
+// the map alone.
+TEST_F(DemoAssetsTest, AHoldOfFrameOneMovesTheFirstFrameOneStep) {
+    MakeData();
+    Scratch out;
+    ASSERT_EQ(RunTool("render " + data.path + " " + (out / "still.bmp") + " --frames 1").status, 0);
+    ASSERT_EQ(RunTool("render " + data.path + " " + (out / "right.bmp") +
+                      " --frames 1 --hold right@1-1")
+                  .status,
+              0);
+    const tool_test::Picture still = tool_test::ParseBmp8(ReadBytes(out / "still.bmp"));
+    const tool_test::Picture right = tool_test::ParseBmp8(ReadBytes(out / "right.bmp"));
+    ASSERT_EQ(still.width, 640);
+    ASSERT_EQ(right.width, 640);
+    int64_t differing = 0;
+    for (int32_t y = 200; y < 400; ++y) {
+        for (int32_t x = 0; x < 500; ++x) differing += right.At(x, y) != still.At(x + 3, y);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(right.pixels, still.pixels);
+}

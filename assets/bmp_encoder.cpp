@@ -1,4 +1,4 @@
-#include "tools/bmp_encoder.h"
+#include "assets/bmp_encoder.h"
 
 #include <cstddef>
 
@@ -20,12 +20,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp8(const uint8_t* pixels, int32_t width, int32_t height,
-                                const uint8_t* palette) {
-    const uint32_t stride = (static_cast<uint32_t>(width) + 3u) & ~3u;
-    const uint32_t imageBytes = stride * static_cast<uint32_t>(height);
+uint32_t Bmp8RowBytes(int32_t width) { return (static_cast<uint32_t>(width) + 3u) & ~3u; }
+
+std::vector<uint8_t> EncodeBmp8Headers(int32_t width, int32_t height, const uint8_t* palette) {
+    const uint32_t imageBytes = Bmp8RowBytes(width) * static_cast<uint32_t>(height);
     std::vector<uint8_t> out;
-    out.reserve(HeadersBytes + TableBytes + imageBytes);
+    out.reserve(HeadersBytes + TableBytes);
     out.push_back('B');
     out.push_back('M');
     Put32(out, HeadersBytes + TableBytes + imageBytes);
@@ -49,6 +49,14 @@ std::vector<uint8_t> EncodeBmp8(const uint8_t* pixels, int32_t width, int32_t he
         out.push_back(palette[3 * i]);
         out.push_back(0);
     }
+    return out;
+}
+
+std::vector<uint8_t> EncodeBmp8(const uint8_t* pixels, int32_t width, int32_t height,
+                                const uint8_t* palette) {
+    const uint32_t stride = Bmp8RowBytes(width);
+    std::vector<uint8_t> out = EncodeBmp8Headers(width, height, palette);
+    out.reserve(out.size() + stride * static_cast<uint32_t>(height));
     for (int32_t row = height - 1; row >= 0; --row) {
         const uint8_t* line = pixels + static_cast<size_t>(row) * static_cast<size_t>(width);
         out.insert(out.end(), line, line + width);
