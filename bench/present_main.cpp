@@ -36,8 +36,8 @@
 #include "bench/bench_assets.h"
 #include "bench/command_line.h"
 #include "bench/ratio_table.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/letterbox.h"
+#include "platform/core/lifetime.h"
 #include "platform/testing.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that are missing, then returns.
-#   scripts/setup.sh run|test|bench|windows
+#   scripts/setup.sh run|test|bench|windows|web
 # As root it uses apt-get, otherwise sudo when it is there; without either it
 # stops with one line naming what to install.
 set -eu
@@ -12,13 +12,17 @@ g++-mingw-w64-x86-64 wine64 wine"
 bench_packages="$run_packages libbenchmark-dev gnuplot-nox xvfb xdotool"
 # The Windows builds, 64-bit and 32-bit (scripts/windows.sh); the tests add Wine.
 windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686"
+# The pages (scripts/web.sh) and, for the tests, the browser that runs them.
+web_packages="$run_packages emscripten binaryen"
+test_packages="$test_packages emscripten binaryen chromium"
 
 case "${1:-run}" in
   run) wanted=$run_packages ;;
   test) wanted=$test_packages ;;
   bench) wanted=$bench_packages ;;
   windows) wanted=$windows_packages ;;
-  *) echo "usage: scripts/setup.sh run|test|bench|windows" >&2; exit 2 ;;
+  web) wanted=$web_packages ;;
+  *) echo "usage: scripts/setup.sh run|test|bench|windows|web" >&2; exit 2 ;;
 esac
 
 updated=no
@@ -59,4 +63,15 @@ if [ "${1:-run}" = test ]; then
     exit 1
   fi
   install_missing "libclang-rt-$major-dev"
+fi
+
+# node and npm: any install of node 18 or later will do (some machines have
+# one from elsewhere, which Debian's npm would conflict with).
+if [ "${1:-run}" = test ] || [ "${1:-run}" = web ]; then
+  command -v node >/dev/null 2>&1 || install_missing nodejs
+  command -v npm >/dev/null 2>&1 || install_missing npm
+fi
+# playwright-core drives the system's chromium; it must never fetch a browser.
+if [ "${1:-run}" = test ] && [ ! -d "$(dirname "$0")/../node_modules/playwright-core" ]; then
+  (cd "$(dirname "$0")/.." && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 fi

@@ -1,12 +1,14 @@
 #!/bin/sh
-# Installs what the tests need, builds them under AddressSanitizer and
-# UndefinedBehaviorSanitizer into build/test (preset test), runs every test
-# there, then builds the fuzz targets with clang into build/fuzz (preset fuzz)
+# Installs what the tests need, builds both pages into build/web (preset web,
+# scripts/web.sh build) for the browser tests, builds the tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer into build/test (preset
+# test), runs every test there, then builds the fuzz targets with clang into build/fuzz (preset fuzz)
 # and runs their short smoke.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 . scripts/parallel.sh
+scripts/web.sh build
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test

@@ -1,40 +1,20 @@
-// The layer's own keys: F12 saves the frame shown as an indexed PNG under the
-// next free name, P pauses and resumes. Nothing here runs unless one of them
-// was pressed, so the per-frame path neither allocates nor touches a file.
+// F12 on the desktop: the frame shown saved as an indexed PNG under the next
+// free name, in the directory the program started in.
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "assets/image_writer.h"
-#include "platform/sdl/layer.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace layer {
 namespace {
 
 constexpr int MostSavedFrames = 9999;  // pALISTO-0001.png .. pALISTO-9999.png
 
-PlatformWindow* ShownWindow() {
-    for (auto it = state.windows.rbegin(); it != state.windows.rend(); ++it) {
-        PlatformWindow* window = it->get();
-        if (!window->destroyed && window->visible) return window;
-    }
-    return nullptr;
-}
-
-// The full screen's visible page, or the window's picture as its program
-// paints it once more (the bitmap it keeps is the frame on the screen).
-bool CaptureShownFrame(ShownFrame* frame) {
-    PlatformWindow* window = ShownWindow();
-    if (window == nullptr) return false;
-    if (window->exclusive) return CopyExclusiveFrame(frame);
-    state.capture = frame;
-    AskForPaint(window);
-    Send(window, WM_PAINT, 0, 0);
-    state.capture = nullptr;
-    return frame->width > 0 && frame->height > 0;
-}
+}  // namespace
 
 void SaveShownFrame() {
     ShownFrame frame;
@@ -65,19 +45,6 @@ void SaveShownFrame() {
     std::fprintf(stderr,
                  "%s: cannot save the frame: pALISTO-0001.png to pALISTO-%04d.png all exist in %s\n",
                  ProgramName(), MostSavedFrames, directory.empty() ? "." : directory.c_str());
-}
-
-}  // namespace
-
-void HandleLayerKeys() {
-    if (state.pauseAsked) {
-        state.pauseAsked = false;
-        TogglePause();
-    }
-    if (state.frameSaveAsked) {
-        state.frameSaveAsked = false;
-        SaveShownFrame();
-    }
 }
 
 }  // namespace layer

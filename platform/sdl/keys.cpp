@@ -1,6 +1,6 @@
-// Asynchronous key state, kept from SDL's key and mouse-button events.
+// SDL's keys and mouse buttons as the virtual keys the core keeps.
 
-#include "platform/sdl/layer.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace layer {
 namespace {
@@ -29,36 +29,19 @@ constexpr ButtonSource buttonSources[] = {
     {SDL_BUTTON_RIGHT, VK_RBUTTON},
 };
 
-// A repeat is no new press: it only says the key is (still) down.
-void Change(int virtualKey, uint8_t sourceBit, bool down, bool repeat) {
-    KeyRecord& record = state.keys[virtualKey];
-    if (down) {
-        record.downSources |= sourceBit;
-        if (!repeat) record.pressed = true;
-    } else {
-        record.downSources &= static_cast<uint8_t>(~sourceBit);
-    }
-}
-
 }  // namespace
 
 void UpdateKeys(const SDL_Event& event) {
-    // The layer's own keys act at the next pump of the message queue, which
-    // may call the window procedure; GetAsyncKeyState's pump must not.
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-        if (event.key.keysym.sym == SDLK_F12) state.frameSaveAsked = true;
-        if (event.key.keysym.sym == SDLK_p) state.pauseAsked = !state.pauseAsked;
-    }
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         for (const KeySource& source : keySources) {
             if (source.key != event.key.keysym.sym) continue;
-            Change(source.virtualKey, source.sourceBit, event.type == SDL_KEYDOWN,
+            KeyChanged(source.virtualKey, source.sourceBit, event.type == SDL_KEYDOWN,
                    event.key.repeat != 0);
         }
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         for (const ButtonSource& source : buttonSources) {
             if (source.button != event.button.button) continue;
-            Change(source.virtualKey, 1, event.type == SDL_MOUSEBUTTONDOWN, false);
+            KeyChanged(source.virtualKey, 1, event.type == SDL_MOUSEBUTTONDOWN, false);
         }
     }
 }
@@ -91,13 +74,3 @@ bool SdlKeyForVirtualKey(int virtualKey, SDL_Keycode* key, uint8_t* mouseButton)
 }
 
 }  // namespace layer
-
-SHORT GetAsyncKeyState(int virtualKey) {
-    if (virtualKey < 0 || virtualKey > 255) return 0;
-    layer::PumpKeyEvents();
-    layer::KeyRecord& record = layer::state.keys[virtualKey];
-    SHORT result = record.downSources != 0 ? INT16_MIN : 0;
-    if (record.pressed) result = static_cast<SHORT>(result | 1);
-    record.pressed = false;
-    return result;
-}

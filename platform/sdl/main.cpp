@@ -15,9 +15,9 @@
 #include "app/devices.h"
 #include "app/shell.h"
 #include "app/timed_run.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/settings.h"
 #include "platform/sdl/options.h"
-#include "platform/sdl/settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Putting pictures on the screen: the client picture at the top-left at its
 // window's whole scale, or an 8-bit frame scaled into a rectangle of the
-// window; both paced to the refresh. Each window takes one of two paths (present_path.h): SDL's
-// renderer with streaming textures, or the window's own surface, which the
-// layer fills itself in one pass.
+// window; both paced to the refresh. Each window takes one of two paths
+// (present_path.h): SDL's renderer with streaming textures, or the window's
+// own surface, which the layer fills itself in one pass.
 
 #include <errno.h>
 
@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/layer.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace layer {
 namespace {
@@ -32,17 +31,18 @@ void WaitForDeadline(PresentPacer& pacer) {
 }
 
 // Waits for the present's time and counts it.
-void Pace(PlatformWindow* window, Pacing pacing) {
-    if (pacing == Pacing::Paced && window->pacer.enabled) {
-        WaitForDeadline(window->pacer);
+void Pace(NativeWindow* native, Pacing pacing) {
+    if (pacing == Pacing::Paced && native->pacer.enabled) {
+        WaitForDeadline(native->pacer);
         ++state.counts.pacedPresents;
     }
-    window->lastPresent = SDL_GetPerformanceCounter();
-    if (window->presents++ == 0) window->firstPresent = window->lastPresent;
+    native->lastPresent = SDL_GetPerformanceCounter();
+    if (native->presents++ == 0) native->firstPresent = native->lastPresent;
 }
 
 bool CanShow(const PlatformWindow* window) {
-    return !window->destroyed && (window->path == PresentPath::Surface || window->renderer);
+    return !window->destroyed && window->native != nullptr &&
+           (window->native->path == PresentPath::Surface || window->native->renderer);
 }
 
 uint32_t Argb(const uint8_t* rgb) {
@@ -53,7 +53,8 @@ uint32_t Argb(const uint8_t* rgb) {
 
 void TextureIndexed(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
                     const FrameRectangle& shown, Pacing pacing) {
-    if (window->frameTexture == nullptr || frame.width != window->frameWidth ||
+    NativeWindow* native = window->native;
+    if (native->frameTexture == nullptr || frame.width != window->frameWidth ||
         frame.height != window->frameHeight) {
         return;
     }
@@ -61,26 +62,27 @@ void TextureIndexed(PlatformWindow* window, const IndexedFrame& frame, const uin
     for (int i = 0; i < 256; ++i) colours[i] = Argb(rgb + 3 * i);
     for (int32_t y = 0; y < frame.height; ++y) {
         const uint8_t* source = frame.indices + ptrdiff_t(y) * frame.pitch;
-        uint32_t* target = window->framePixels.data() + size_t(y) * size_t(frame.width);
+        uint32_t* target = native->framePixels.data() + size_t(y) * size_t(frame.width);
         for (int32_t x = 0; x < frame.width; ++x) target[x] = colours[source[x]];
     }
-    SDL_UpdateTexture(window->frameTexture, nullptr, window->framePixels.data(), frame.width * 4);
+    SDL_UpdateTexture(native->frameTexture, nullptr, native->framePixels.data(), frame.width * 4);
     const SDL_Rect target{shown.x, shown.y, shown.w, shown.h};
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
-    SDL_RenderCopy(window->renderer, window->frameTexture, nullptr, &target);
-    Pace(window, pacing);
-    SDL_RenderPresent(window->renderer);
+    SDL_SetRenderDrawColor(native->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(native->renderer);
+    SDL_RenderCopy(native->renderer, native->frameTexture, nullptr, &target);
+    Pace(native, pacing);
+    SDL_RenderPresent(native->renderer);
 }
 
 void TextureClient(PlatformWindow* window, Pacing pacing) {
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
+    NativeWindow* native = window->native;
+    SDL_SetRenderDrawColor(native->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(native->renderer);
     const SDL_Rect client{0, 0, window->clientWidth * window->scale,
                           window->clientHeight * window->scale};
-    SDL_RenderCopy(window->renderer, window->clientTexture, nullptr, &client);
-    Pace(window, pacing);
-    SDL_RenderPresent(window->renderer);
+    SDL_RenderCopy(native->renderer, native->clientTexture, nullptr, &client);
+    Pace(native, pacing);
+    SDL_RenderPresent(native->renderer);
 }
 
 // --- The surface path -------------------------------------------------------
@@ -109,24 +111,24 @@ bool Inside(const FrameRectangle& shown, const SDL_Surface* surface) {
 
 // Only the picture's rectangle goes to the window system, unless the bars
 // were drawn again too. An unpaced show (an exposure, a new palette) sends it all.
-void ShowSurface(PlatformWindow* window, const SDL_Rect* changed, Pacing pacing) {
-    Pace(window, pacing);
+void ShowSurface(NativeWindow* native, const SDL_Rect* changed, Pacing pacing) {
+    Pace(native, pacing);
     if (changed != nullptr && changed->w > 0 && changed->h > 0) {
-        SDL_UpdateWindowSurfaceRects(window->sdlWindow, changed, 1);
+        SDL_UpdateWindowSurfaceRects(native->sdlWindow, changed, 1);
     } else {
-        SDL_UpdateWindowSurface(window->sdlWindow);
+        SDL_UpdateWindowSurface(native->sdlWindow);
     }
 }
 
-void SurfaceIndexed(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
+void SurfaceIndexed(NativeWindow* native, const IndexedFrame& frame, const uint8_t* rgb,
                     const FrameRectangle& shown, Pacing pacing) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+    SDL_Surface* surface = SDL_GetWindowSurface(native->sdlWindow);
     if (surface == nullptr || !Inside(shown, surface)) return;
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         colours[i] = SDL_MapRGB(surface->format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     }
-    SurfaceState& drawn = window->surfaceState;
+    SurfaceState& drawn = native->surfaceState;
     const bool fresh = FreshSurface(drawn, surface);
     const bool moved = drawn.map.Fit(shown, frame.width, frame.height);
     const bool whole = fresh || moved || pacing == Pacing::Immediate;
@@ -134,17 +136,18 @@ void SurfaceIndexed(PlatformWindow* window, const IndexedFrame& frame, const uin
     if (whole) FillOutside(target, shown, SDL_MapRGB(surface->format, 0, 0, 0));
     ScaleIndexed(frame, colours, drawn.map, target);
     const SDL_Rect changed{shown.x, shown.y, shown.w, shown.h};
-    ShowSurface(window, whole ? nullptr : &changed, pacing);
+    ShowSurface(native, whole ? nullptr : &changed, pacing);
 }
 
 void SurfaceClient(PlatformWindow* window, Pacing pacing) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+    NativeWindow* native = window->native;
+    SDL_Surface* surface = SDL_GetWindowSurface(native->sdlWindow);
     if (surface == nullptr) return;
     const int32_t scale = window->scale;
     const int32_t w = std::min<int32_t>(window->clientWidth * scale, surface->w);
     const int32_t h = std::min<int32_t>(window->clientHeight * scale, surface->h);
     const PixelTarget target = TargetOf(surface);
-    if (FreshSurface(window->surfaceState, surface)) {
+    if (FreshSurface(native->surfaceState, surface)) {
         FillOutside(target, FrameRectangle{0, 0, w, h}, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     const uint32_t format = surface->format->format;
@@ -162,7 +165,7 @@ void SurfaceClient(PlatformWindow* window, Pacing pacing) {
     } else {
         // Each client pixel becomes a scale x scale block: a row is widened
         // once, then copied (or converted) into its scale rows.
-        std::vector<uint32_t>& wide = window->surfaceState.wideRow;
+        std::vector<uint32_t>& wide = native->surfaceState.wideRow;
         if (wide.size() != size_t(w)) wide.assign(size_t(w), 0);
         for (int32_t y = 0; y < h; ++y) {
             uint32_t* row = target.pixels + ptrdiff_t(y) * target.pitch;
@@ -179,16 +182,18 @@ void SurfaceClient(PlatformWindow* window, Pacing pacing) {
             }
         }
     }
-    ShowSurface(window, nullptr, pacing);
+    ShowSurface(native, nullptr, pacing);
 }
 
-bool OutputSize(PlatformWindow* window, int* width, int* height) {
+// The size of the picture the window shows, in its pixels (the renderer's
+// output or the window's surface).
+bool PictureSize(NativeWindow* native, int* width, int* height) {
     *width = 0;
     *height = 0;
-    if (window->path == PresentPath::Texture) {
-        return SDL_GetRendererOutputSize(window->renderer, width, height) == 0;
+    if (native->path == PresentPath::Texture) {
+        return SDL_GetRendererOutputSize(native->renderer, width, height) == 0;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+    SDL_Surface* surface = SDL_GetWindowSurface(native->sdlWindow);
     if (surface == nullptr) return false;
     *width = surface->w;
     *height = surface->h;
@@ -197,14 +202,14 @@ bool OutputSize(PlatformWindow* window, int* width, int* height) {
 
 // The path DEMO_PRESENT asks for, or the cheaper one for this renderer; the
 // renderer is made unless the surface is asked for, and kept for the texture path.
-bool ChoosePath(PlatformWindow* window, PresentPath* path, std::string* why) {
+bool ChoosePath(NativeWindow* native, PresentPath* path, std::string* why) {
     PathRequest request = PathRequest::Auto;
     std::string reason;
     if (!RequestedPath(&request, &reason)) {
         Fail(reason);
         return false;
     }
-    const bool surfaceFits = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window->sdlWindow)) == 4;
+    const bool surfaceFits = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(native->sdlWindow)) == 4;
     if (request == PathRequest::Surface) {
         if (!surfaceFits) {
             Fail("DEMO_PRESENT is \"surface\", but the window's pixels are not 32-bit");
@@ -218,8 +223,8 @@ bool ChoosePath(PlatformWindow* window, PresentPath* path, std::string* why) {
     // SDL_RENDER_VSYNC in the environment overrides the flag.
     const Uint32 flags =
         state.settings.verticalSync == VerticalSync::On ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u;
-    window->renderer = SDL_CreateRenderer(window->sdlWindow, -1, flags);
-    if (window->renderer == nullptr) {
+    native->renderer = SDL_CreateRenderer(native->sdlWindow, -1, flags);
+    if (native->renderer == nullptr) {
         if (request == PathRequest::Texture || !surfaceFits) {
             FailWithSdl();
             return false;
@@ -233,10 +238,10 @@ bool ChoosePath(PlatformWindow* window, PresentPath* path, std::string* why) {
         *why = "DEMO_PRESENT asks for it";
         return true;
     }
-    const bool software = DrawsInSoftware(window->renderer, why);
+    const bool software = DrawsInSoftware(native->renderer, why);
     if (software && surfaceFits) {
-        SDL_DestroyRenderer(window->renderer);
-        window->renderer = nullptr;
+        SDL_DestroyRenderer(native->renderer);
+        native->renderer = nullptr;
         *path = PresentPath::Surface;
     } else {
         *path = PresentPath::Texture;
@@ -246,23 +251,26 @@ bool ChoosePath(PlatformWindow* window, PresentPath* path, std::string* why) {
 
 }  // namespace
 
-bool StartPresenting(PlatformWindow* window) {
+uint32_t NativeColour(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
+}
+
+bool StartPresenting(NativeWindow* native, int32_t clientWidth, int32_t clientHeight) {
     PresentPath path = PresentPath::Texture;
     std::string why;
-    if (!ChoosePath(window, &path, &why)) return false;
-    window->path = path;
+    if (!ChoosePath(native, &path, &why)) return false;
+    native->path = path;
     if (path == PresentPath::Texture) {
         errno = 0;
-        window->clientTexture =
-            SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
-                              SDL_TEXTUREACCESS_STREAMING, window->clientWidth, window->clientHeight);
-        if (window->clientTexture == nullptr) {
+        native->clientTexture =
+            SDL_CreateTexture(native->renderer, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, clientWidth, clientHeight);
+        if (native->clientTexture == nullptr) {
             FailWithSdl();
-            StopPresenting(window);
+            StopPresenting(native);
             return false;
         }
-        SDL_SetTextureScaleMode(window->clientTexture, SDL_ScaleModeNearest);
-        ClientPictureChanged(window);
+        SDL_SetTextureScaleMode(native->clientTexture, SDL_ScaleModeNearest);
     }
     state.presentPath = PathName(path);
     if (PathReportWanted()) {
@@ -272,53 +280,49 @@ bool StartPresenting(PlatformWindow* window) {
     return true;
 }
 
-void StopPresenting(PlatformWindow* window) {
-    if (window->presents > 1 && PathReportWanted()) {
-        const double seconds = double(window->lastPresent - window->firstPresent) /
+void StopPresenting(NativeWindow* native) {
+    if (native->presents > 1 && PathReportWanted()) {
+        const double seconds = double(native->lastPresent - native->firstPresent) /
                                double(SDL_GetPerformanceFrequency());
         std::fprintf(stderr, "%s: the window presented %lld pictures, %.1f a second\n",
-                     ProgramName(), static_cast<long long>(window->presents),
-                     seconds > 0 ? double(window->presents - 1) / seconds : 0.0);
+                     ProgramName(), static_cast<long long>(native->presents),
+                     seconds > 0 ? double(native->presents - 1) / seconds : 0.0);
     }
-    window->presents = 0;
-    StopFrames(window);
-    if (window->clientTexture) SDL_DestroyTexture(window->clientTexture);
-    if (window->renderer) SDL_DestroyRenderer(window->renderer);
-    window->clientTexture = nullptr;
-    window->renderer = nullptr;
-    window->surfaceState = SurfaceState{};
+    native->presents = 0;
+    StopFrames(native);
+    if (native->clientTexture) SDL_DestroyTexture(native->clientTexture);
+    if (native->renderer) SDL_DestroyRenderer(native->renderer);
+    native->clientTexture = nullptr;
+    native->renderer = nullptr;
+    native->surfaceState = SurfaceState{};
 }
 
-bool StartFrames(PlatformWindow* window, int32_t width, int32_t height) {
-    if (window->path == PresentPath::Texture) {
-        errno = 0;
-        SDL_Texture* texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (texture == nullptr) {
-            FailWithSdl();
-            return false;
-        }
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        if (window->frameTexture) SDL_DestroyTexture(window->frameTexture);
-        window->frameTexture = texture;
-        window->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+bool StartFrames(NativeWindow* native, int32_t width, int32_t height) {
+    if (native->path != PresentPath::Texture) return true;
+    errno = 0;
+    SDL_Texture* texture = SDL_CreateTexture(native->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) {
+        FailWithSdl();
+        return false;
     }
-    window->frameWidth = width;
-    window->frameHeight = height;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (native->frameTexture) SDL_DestroyTexture(native->frameTexture);
+    native->frameTexture = texture;
+    native->framePixels.assign(size_t(width) * size_t(height), 0xFF000000u);
     return true;
 }
 
-void StopFrames(PlatformWindow* window) {
-    if (window->frameTexture) SDL_DestroyTexture(window->frameTexture);
-    window->frameTexture = nullptr;
-    window->framePixels = std::vector<uint32_t>();
-    window->frameWidth = 0;
-    window->frameHeight = 0;
+void StopFrames(NativeWindow* native) {
+    if (native->frameTexture) SDL_DestroyTexture(native->frameTexture);
+    native->frameTexture = nullptr;
+    native->framePixels = std::vector<uint32_t>();
 }
 
-void ClientPictureChanged(PlatformWindow* window) {
-    if (window->path != PresentPath::Texture || window->clientTexture == nullptr) return;
-    SDL_UpdateTexture(window->clientTexture, nullptr, window->clientPixels.data(),
+void ClientChanged(PlatformWindow* window) {
+    NativeWindow* native = window->native;
+    if (native == nullptr || native->path != PresentPath::Texture || !native->clientTexture) return;
+    SDL_UpdateTexture(native->clientTexture, nullptr, window->clientPixels.data(),
                       window->clientWidth * 4);
 }
 
@@ -327,15 +331,16 @@ std::vector<uint32_t> ReadShownPixels(PlatformWindow* window, int32_t* width, in
     *height = 0;
     int w = 0;
     int h = 0;
-    if (!CanShow(window) || !OutputSize(window, &w, &h) || w <= 0 || h <= 0) return {};
+    if (!CanShow(window) || !PictureSize(window->native, &w, &h) || w <= 0 || h <= 0) return {};
+    NativeWindow* native = window->native;
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    if (window->path == PresentPath::Texture) {
-        if (SDL_RenderReadPixels(window->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+    if (native->path == PresentPath::Texture) {
+        if (SDL_RenderReadPixels(native->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                  pixels.data(), w * 4) != 0) {
             return {};
         }
     } else {
-        SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+        SDL_Surface* surface = SDL_GetWindowSurface(native->sdlWindow);
         if (SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
                               SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
             return {};
@@ -350,7 +355,7 @@ std::vector<uint32_t> ReadShownPixels(PlatformWindow* window, int32_t* width, in
 
 void PresentClient(PlatformWindow* window, Pacing pacing) {
     if (!CanShow(window) || window->exclusive) return;
-    if (window->path == PresentPath::Texture) {
+    if (window->native->path == PresentPath::Texture) {
         TextureClient(window, pacing);
     } else {
         SurfaceClient(window, pacing);
@@ -360,31 +365,22 @@ void PresentClient(PlatformWindow* window, Pacing pacing) {
 void PresentIndexed(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
                     const FrameRectangle& shown, Pacing pacing) {
     if (!CanShow(window)) return;
-    if (window->path == PresentPath::Texture) {
+    if (window->native->path == PresentPath::Texture) {
         TextureIndexed(window, frame, rgb, shown, pacing);
     } else {
-        SurfaceIndexed(window, frame, rgb, shown, pacing);
+        SurfaceIndexed(window->native, frame, rgb, shown, pacing);
     }
 }
 
-void PresentFrame(PlatformWindow* window, const uint8_t* indices, int32_t pitch, const uint8_t* rgb,
+void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
                   Pacing pacing) {
     if (!CanShow(window) || window->frameWidth <= 0 || window->frameHeight <= 0) return;
     int outputWidth = 0;
     int outputHeight = 0;
-    if (!OutputSize(window, &outputWidth, &outputHeight)) return;
+    if (!PictureSize(window->native, &outputWidth, &outputHeight)) return;
     const FrameRectangle shown =
         FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight);
-    PresentIndexed(window, IndexedFrame{indices, pitch, window->frameWidth, window->frameHeight},
-                   rgb, shown, pacing);
-}
-
-void FrameShown() {
-    ++state.framesShown;
-    // A copy: the callback may replace itself.
-    if (state.onPresent) std::function<void(int64_t)>(state.onPresent)(state.framesShown);
+    PresentIndexed(window, frame, rgb, shown, pacing);
 }
 
 }  // namespace layer
-
-const char* PresentPathInUse() { return layer::state.presentPath; }

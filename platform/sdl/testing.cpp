@@ -1,7 +1,7 @@
-// The test hooks of platform/testing.h.
+// The test hooks of platform/testing.h that go through SDL: events pushed
+// into SDL's queue, and the window's size and picture read back.
 
-#include "platform/sdl/layer.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/sdl/sdl_layer.h"
 
 using layer::state;
 
@@ -9,7 +9,9 @@ namespace {
 
 Uint32 WindowIdOf(HWND handle) {
     for (const auto& record : state.windows) {
-        if (record.get() == handle && record->sdlWindow) return SDL_GetWindowID(record->sdlWindow);
+        if (record.get() == handle && record->native) {
+            return SDL_GetWindowID(record->native->sdlWindow);
+        }
     }
     return 0;
 }
@@ -82,42 +84,12 @@ void TestRequestQuit() {
     Push(event);
 }
 
-HWND TestNewestWindow() { return state.windows.empty() ? nullptr : state.windows.back().get(); }
-
-void TestOnPresent(std::function<void(int64_t frame)> callback) {
-    state.onPresent = std::move(callback);
-}
-
-void TestOnPeek(std::function<void(int64_t peek)> callback) { state.onPeek = std::move(callback); }
-
-void TestOnWait(std::function<void(int64_t wait)> callback) { state.onWait = std::move(callback); }
-
-void TestFailNextLock() { state.failNextLock = true; }
-
-void TestLoseSurfaces() { layer::LoseExclusiveSurfaces(); }
-
-void TestSetBackBufferPitch(int32_t pitch) { state.surfacePitch = pitch; }
-
-void TestRecordFrames(FrameRecording recording) {
-    state.recordFrames = recording == FrameRecording::On;
-}
-
-const ShownFrame& TestLastFrame() { return state.lastFrame; }
-
-LayerCounts TestCounts() { return state.counts; }
-
-std::vector<PALETTEENTRY> TestLogicalPaletteEntries(HPALETTE palette) {
-    return layer::LogicalPaletteEntries(palette);
-}
-
-std::vector<ULONG> TestPaletteReferences() { return layer::PaletteReferences(); }
-
 bool TestClientSize(HWND handle, int32_t* width, int32_t* height) {
     PlatformWindow* window = layer::LiveWindow(handle);
     if (window == nullptr) return false;
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window->sdlWindow, &w, &h);
+    SDL_GetWindowSize(window->native->sdlWindow, &w, &h);
     *width = w;
     *height = h;
     return true;
@@ -131,4 +103,3 @@ std::vector<uint32_t> TestReadWindowPixels(HWND handle, int32_t* width, int32_t*
     return layer::ReadShownPixels(window, width, height);
 }
 
-void TestResetPlatform() { EndProgram(); }

@@ -1,13 +1,12 @@
-// Starting and ending SDL's video system, the last failure's reason and the
-// screen's metrics.
+// Starting and ending SDL's video system, SDL's failures and the screen's size.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/sdl/layer.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
+#include "platform/sdl/sdl_layer.h"
 #include "platform/sdl/x11_connection.h"
 
 namespace layer {
@@ -94,8 +93,6 @@ const char* givenName = nullptr;
 
 }  // namespace
 
-LayerState state;
-
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // Closing the window is the window procedure's business, not a quit.
@@ -143,14 +140,12 @@ bool StartEvents() {
     return true;
 }
 
-void Fail(const std::string& reason) { state.lastError = reason; }
-
 void FailWithSdl() {
     const std::string cause = ObservedCause(errno);
     Fail(cause.empty() ? std::string(SDL_GetError()) : cause + " (SDL: " + SDL_GetError() + ")");
 }
 
-void InitialisePacer(PlatformWindow* window) {
+void InitialisePacer(NativeWindow* window) {
     window->pacer = PresentPacer{};
     window->pacer.enabled = state.settings.verticalSync == VerticalSync::On &&
                             SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE) == SDL_TRUE;
@@ -164,41 +159,32 @@ void InitialisePacer(PlatformWindow* window) {
     window->pacer.period = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
 }
 
-}  // namespace layer
-
-using layer::state;
-
-const char* GetLastPlatformError() { return state.lastError.c_str(); }
-
-int GetSystemMetrics(int index) {
-    if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
-    if (!layer::StartVideo()) return 0;
+bool ScreenSize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode;
     errno = 0;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-        layer::FailWithSdl();
-        return 0;
+        FailWithSdl();
+        return false;
     }
-    return index == SM_CXSCREEN ? mode.w : mode.h;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
 }
 
-void ApplyLayerSettings(const LayerSettings& settings) { state.settings = settings; }
+bool WorkAreaSize(int32_t* width, int32_t* height) {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return false;
+    *width = area.w;
+    *height = area.h;
+    return true;
+}
+
+void ShutDown() { SDL_Quit(); }
+
+}  // namespace layer
 
 void NameProgram(const char* name) { layer::givenName = name; }
 
 const char* ProgramName() {
     return layer::givenName ? layer::givenName : program_invocation_short_name;
-}
-
-HINSTANCE ProgramInstance() {
-    static PlatformInstance instance;
-    return &instance;
-}
-
-void EndProgram() {
-    layer::DestroyAllDirectDrawObjects();
-    layer::DestroyAllGdiObjects();
-    layer::DestroyAllWindows();
-    SDL_Quit();
-    state = layer::LayerState{};
 }

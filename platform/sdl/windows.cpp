@@ -1,245 +1,99 @@
-// Window classes and windows over SDL windows, each presenting by its own path.
+// Native windows over SDL windows, each presenting by its own path.
 
 #include <errno.h>
 
-#include "platform/sdl/layer.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace layer {
-namespace {
-
-// The layer's own frame metrics. The window manager draws the real frame
-// outside the SDL window, so these only make AdjustWindowRectEx and
-// CreateWindowExA agree: a caller that sizes its window through one gets
-// exactly its client area from the other.
-constexpr LONG FrameBorder = 4;
-constexpr LONG CaptionHeight = 24;
-
-const WindowClass* FindClass(const char* name) {
-    if (name == nullptr) return nullptr;
-    for (const WindowClass& windowClass : state.classes) {
-        if (windowClass.name == name) return &windowClass;
-    }
-    return nullptr;
-}
-
-void DestroySdlObjects(PlatformWindow* window) {
-    StopPresenting(window);
-    if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
-    window->sdlWindow = nullptr;
-}
-
-}  // namespace
-
-PlatformWindow* LiveWindow(HWND window) {
-    for (const auto& record : state.windows) {
-        if (record.get() == window) return record->destroyed ? nullptr : record.get();
-    }
-    return nullptr;
-}
 
 PlatformWindow* WindowFromSdl(uint32_t windowId) {
     for (const auto& record : state.windows) {
-        if (!record->destroyed && record->sdlWindow &&
-            SDL_GetWindowID(record->sdlWindow) == windowId) {
+        if (!record->destroyed && record->native && record->native->sdlWindow &&
+            SDL_GetWindowID(record->native->sdlWindow) == windowId) {
             return record.get();
         }
     }
     return nullptr;
 }
 
-LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return window->procedure(window, message, wParam, lParam);
-}
-
-void DestroyWindow(PlatformWindow* window) {
-    if (window->destroyed) return;
-    window->visible = false;
-    if (window->sdlWindow) {
-        SDL_SetWindowGrab(window->sdlWindow, SDL_FALSE);
-        SDL_HideWindow(window->sdlWindow);
+NativeWindow* CreateNativeWindow(const char* title, int x, int y, int32_t clientWidth,
+                                 int32_t clientHeight, int32_t scale, bool captioned) {
+    const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
+    const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
+    errno = 0;
+    SDL_Window* sdlWindow = SDL_CreateWindow(title, clientX, clientY, clientWidth * scale,
+                                             clientHeight * scale, flags);
+    if (sdlWindow == nullptr) {
+        FailWithSdl();
+        return nullptr;
     }
-    Send(window, WM_DESTROY, 0, 0);
-    window->destroyed = true;
-    DropMessagesFor(window);
-}
-
-namespace {
-
-void UpdateActivity() {
-    const bool active = state.focused && !state.paused;
-    if (state.applicationActive == active) return;
-    state.applicationActive = active;
-    // By index: a window procedure may make windows while it is called.
-    for (size_t i = 0; i < state.windows.size(); ++i) {
-        PlatformWindow* window = state.windows[i].get();
-        if (!window->destroyed) Send(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+    auto* native = new NativeWindow;
+    native->sdlWindow = sdlWindow;
+    if (!StartPresenting(native, clientWidth, clientHeight)) {
+        SDL_DestroyWindow(sdlWindow);
+        delete native;
+        return nullptr;
     }
+    InitialisePacer(native);
+    return native;
 }
 
-}  // namespace
-
-void SetApplicationActive(bool focused) {
-    state.focused = focused;
-    UpdateActivity();
+void DestroyNativeWindow(NativeWindow* native) {
+    StopPresenting(native);
+    if (native->sdlWindow) SDL_DestroyWindow(native->sdlWindow);
+    delete native;
 }
 
-void TogglePause() {
-    state.paused = !state.paused;
-    UpdateActivity();
+void ShowNativeWindow(PlatformWindow* window) {
+    SDL_Window* sdlWindow = window->native->sdlWindow;
+    SDL_ShowWindow(sdlWindow);
+    if (window->minimized) SDL_RestoreWindow(sdlWindow);
+    SDL_RaiseWindow(sdlWindow);
 }
 
-void AskForPaint(PlatformWindow* window) {
-    window->needsPaint = true;
-    window->paintReported = false;
+void HideNativeWindow(PlatformWindow* window) {
+    SDL_SetWindowGrab(window->native->sdlWindow, SDL_FALSE);
+    SDL_HideWindow(window->native->sdlWindow);
 }
 
-int32_t ScaleForWindow(int32_t clientWidth, int32_t clientHeight) {
-    if (!state.settings.scaleToFit) return state.settings.scale;
-    SDL_Rect area{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &area) != 0) return 1;
-    return LargestFittingScale(area.w, area.h, clientWidth, clientHeight, 2 * FrameBorder,
-                               CaptionHeight + 2 * FrameBorder, LargestWindowScale);
+void MinimizeNativeWindow(PlatformWindow* window) { SDL_MinimizeWindow(window->native->sdlWindow); }
+
+bool EnterFullScreen(PlatformWindow* window) {
+    errno = 0;
+    if (SDL_SetWindowFullscreen(window->native->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        FailWithSdl();
+        return false;
+    }
+    SDL_SetWindowGrab(window->native->sdlWindow, SDL_TRUE);
+    return true;
 }
 
-void DestroyAllWindows() {
-    for (const auto& record : state.windows) DestroySdlObjects(record.get());
-    state.windows.clear();
+void LeaveFullScreen(PlatformWindow* window) {
+    FreeFrame(window);
+    SDL_SetWindowGrab(window->native->sdlWindow, SDL_FALSE);
+    SDL_SetWindowFullscreen(window->native->sdlWindow, 0);
+}
+
+bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height) {
+    return StartFrames(window->native, width, height);
+}
+
+void FreeFrame(PlatformWindow* window) { StopFrames(window->native); }
+
+void ShowFrameInWindow(PlatformWindow* window, int32_t width, int32_t height) {
+    SDL_Window* sdlWindow = window->native->sdlWindow;
+    SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
+    SDL_SetWindowSize(sdlWindow, width, height);
+    SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void OutputSize(PlatformWindow* window, int32_t* width, int32_t* height) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window->native->sdlWindow, &w, &h);
+    *width = w;
+    *height = h;
 }
 
 }  // namespace layer
-
-using layer::state;
-
-HICON LoadIconA(HINSTANCE instance, const char* name) {
-    static PlatformIcon exclamation{32515};
-    if (instance == nullptr && name == IDI_EXCLAMATION) return &exclamation;
-    layer::Fail("LoadIconA: the layer has only the system's exclamation icon");
-    return nullptr;
-}
-
-HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
-    static PlatformCursor arrow{32512};
-    if (instance == nullptr && name == IDC_ARROW) return &arrow;
-    layer::Fail("LoadCursorA: the layer has only the system's arrow cursor");
-    return nullptr;
-}
-
-ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
-        windowClass->lpszClassName == nullptr) {
-        layer::Fail("RegisterClassA: a class needs a name and a window procedure");
-        return 0;
-    }
-    if (layer::FindClass(windowClass->lpszClassName)) {
-        layer::Fail(std::string("RegisterClassA: class \"") + windowClass->lpszClassName +
-                    "\" is already registered");
-        return 0;
-    }
-    state.classes.push_back(layer::WindowClass{windowClass->lpszClassName,
-                                               windowClass->lpfnWndProc});
-    return static_cast<ATOM>(state.classes.size());
-}
-
-BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL hasMenu, DWORD extendedStyle) {
-    if (rectangle == nullptr || hasMenu || extendedStyle != 0) return FALSE;
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        rectangle->left -= layer::FrameBorder;
-        rectangle->right += layer::FrameBorder;
-        rectangle->top -= layer::FrameBorder + layer::CaptionHeight;
-        rectangle->bottom += layer::FrameBorder;
-    }
-    return 1;
-}
-
-HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* title, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu,
-                     HINSTANCE instance, void* creationData) {
-    (void)instance;
-    const layer::WindowClass* windowClass = layer::FindClass(className);
-    if (windowClass == nullptr) {
-        layer::Fail(std::string("no window class \"") + (className ? className : "") +
-                    "\" is registered");
-        return nullptr;
-    }
-    if (extendedStyle != 0 || parent != nullptr || menu != nullptr || creationData != nullptr) {
-        layer::Fail("CreateWindowExA: extended styles, parents, menus and creation data are "
-                    "not supported");
-        return nullptr;
-    }
-    // First: without video the caller's sizes (from GetSystemMetrics) are 0,
-    // and SDL's reason is the one worth reporting.
-    if (!layer::StartVideo()) return nullptr;
-    const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
-    RECT frame{0, 0, 0, 0};
-    if (captioned) AdjustWindowRectEx(&frame, WS_CAPTION, FALSE, 0);
-    const int clientWidth = width - (frame.right - frame.left);
-    const int clientHeight = height - (frame.bottom - frame.top);
-    if (clientWidth <= 0 || clientHeight <= 0) {
-        layer::Fail("CreateWindowExA: the window has no client area (" + std::to_string(width) +
-                    " x " + std::to_string(height) + ")");
-        return nullptr;
-    }
-    const int clientX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x - frame.left;
-    const int clientY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y - frame.top;
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (captioned ? 0u : Uint32{SDL_WINDOW_BORDERLESS});
-    const int32_t scale = captioned ? layer::ScaleForWindow(clientWidth, clientHeight) : 1;
-    errno = 0;
-    SDL_Window* sdlWindow = SDL_CreateWindow(title ? title : "", clientX, clientY,
-                                             clientWidth * scale, clientHeight * scale, flags);
-    if (sdlWindow == nullptr) {
-        layer::FailWithSdl();
-        return nullptr;
-    }
-    auto window = std::make_unique<PlatformWindow>();
-    window->procedure = windowClass->procedure;
-    window->sdlWindow = sdlWindow;
-    window->clientWidth = clientWidth;
-    window->clientHeight = clientHeight;
-    window->scale = scale;
-    window->clientPixels.assign(size_t(clientWidth) * size_t(clientHeight), 0xFF000000u);
-    if (!layer::StartPresenting(window.get())) {
-        SDL_DestroyWindow(sdlWindow);
-        return nullptr;
-    }
-    layer::InitialisePacer(window.get());
-    state.windows.push_back(std::move(window));
-    return state.windows.back().get();
-}
-
-BOOL ShowWindow(HWND handle, int command) {
-    (void)command;
-    PlatformWindow* window = layer::LiveWindow(handle);
-    if (window == nullptr) return FALSE;
-    const bool wasVisible = window->visible;
-    SDL_ShowWindow(window->sdlWindow);
-    if (window->minimized) SDL_RestoreWindow(window->sdlWindow);
-    SDL_RaiseWindow(window->sdlWindow);
-    if (!wasVisible || window->minimized) layer::AskForPaint(window);
-    window->visible = true;
-    window->minimized = false;
-    layer::SetApplicationActive(true);
-    return wasVisible ? 1 : 0;
-}
-
-BOOL UpdateWindow(HWND handle) {
-    PlatformWindow* window = layer::LiveWindow(handle);
-    if (window == nullptr) return FALSE;
-    if (window->visible && window->needsPaint) layer::Send(window, WM_PAINT, 0, 0);
-    return 1;
-}
-
-BOOL CloseWindow(HWND handle) {
-    PlatformWindow* window = layer::LiveWindow(handle);
-    if (window == nullptr) return FALSE;
-    SDL_MinimizeWindow(window->sdlWindow);
-    window->minimized = true;
-    return 1;
-}
-
-LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam, (void)lParam;
-    PlatformWindow* window = layer::LiveWindow(handle);
-    if (window != nullptr && message == WM_CLOSE) layer::DestroyWindow(window);
-    return 0;
-}

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
 
 namespace {
 

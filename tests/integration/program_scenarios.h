@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "app/timed_run.h"
-#include "platform/sdl/lifetime.h"
-#include "platform/sdl/settings.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/settings.h"
 #include "tests/integration/program_run.h"
 
 namespace {

@@ -1,13 +1,20 @@
 #!/bin/sh
-# Fails when SDL is named outside platform/, or when the portable folders
-# (render/, scroll/, assets/) include a platform header.
+# Fails when SDL is named outside platform/sdl/ (and the tests and benchmarks
+# that drive it), when emscripten's headers are named outside platform/web/,
+# or when the portable folders (render/, scroll/, assets/) include a platform
+# header.
 set -u
 root=$1
 status=0
-sdl=$(grep -rlE '#include *[<"]SDL' "$root" --include='*.h' --include='*.cpp' \
-  | grep -vE "^$root/(platform|bench|build|tests/platform|tests/integration|tests/e2e)/" || true)
+sources() { grep -rlE "$1" "$root" --include='*.h' --include='*.cpp' | grep -v "^$root/build/"; }
+sdl=$(sources '#include *[<"]SDL' \
+  | grep -vE "^$root/(platform/sdl|bench|tests/platform|tests/integration|tests/e2e)/" || true)
 if [ -n "$sdl" ]; then
-  echo "SDL included outside platform/:"; echo "$sdl"; status=1
+  echo "SDL included outside platform/sdl/:"; echo "$sdl"; status=1
+fi
+web=$(sources '#include *[<"]emscripten' | grep -vE "^$root/platform/web/" || true)
+if [ -n "$web" ]; then
+  echo "emscripten included outside platform/web/:"; echo "$web"; status=1
 fi
 portable=$(grep -rlE '#include *"platform/' "$root/render" "$root/scroll" "$root/assets" || true)
 if [ -n "$portable" ]; then

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "platform/ddraw.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/core/letterbox.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

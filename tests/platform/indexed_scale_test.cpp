@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/indexed_scale.h"
+#include "platform/core/indexed_scale.h"
 
 namespace {
 

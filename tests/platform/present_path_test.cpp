@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/shell.h"
-#include "platform/sdl/lifetime.h"
+#include "platform/core/lifetime.h"
 #include "platform/testing.h"
 #include "tests/soak/input_storm.h"
 #include "tests/soak/soak_watch.h"

@@ -1,13 +1,14 @@
 #pragma once
-// An 8-bit frame shown through a table of 32-bit colours on a 32-bit picture,
-// scaled nearest-neighbour into a rectangle of it, in one pass that writes
-// each pixel of the rectangle once. The window-surface present path; plain
-// arithmetic and memory, no SDL.
+// An 8-bit frame, as the core hands it to an implementation to show, and its
+// showing through a table of 32-bit colours on a 32-bit picture, scaled
+// nearest-neighbour into a rectangle of it, in one pass that writes each
+// pixel of the rectangle once (SDL's window-surface present path). Plain
+// arithmetic and memory, no system.
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/core/letterbox.h"
 
 struct IndexedFrame {
     const uint8_t* indices;  // width x height, rows pitch bytes apart

@@ -2,12 +2,10 @@
 // a pair of 8-bit surfaces in memory, and Flip converts the visible one
 // through the attached palette and shows it scaled (platform/ddraw.h).
 
-#include <errno.h>
-
 #include <algorithm>
 
+#include "platform/core/layer.h"
 #include "platform/ddraw.h"
-#include "platform/sdl/layer.h"
 
 namespace layer {
 namespace {
@@ -282,7 +280,11 @@ void Surface::Show(Pacing pacing, FrameKind kind) {
     Colours(rgb);
     if (state.recordFrames) CopyTo(&state.lastFrame);
     PlatformWindow* window = owner ? owner->Window() : nullptr;
-    if (window) PresentFrame(window, memory.data(), pitch, rgb, pacing);
+    // The implementation converts the page as it shows it; a page of an
+    // earlier mode (lost, until restored) is not shown in the new one.
+    if (window && window->frameWidth == width && window->frameHeight == height) {
+        PresentFrame(window, IndexedFrame{memory.data(), pitch, width, height}, rgb, pacing);
+    }
     if (kind == FrameKind::New) FrameShown();
 }
 
@@ -291,11 +293,9 @@ void DirectDrawObject::EndExclusiveMode() {
     exclusiveOwner = nullptr;
     if (window == nullptr) return;
     window->exclusive = false;
-    StopFrames(window);
-    if (window->sdlWindow) {
-        SDL_SetWindowGrab(window->sdlWindow, SDL_FALSE);
-        SDL_SetWindowFullscreen(window->sdlWindow, 0);
-    }
+    window->frameWidth = 0;
+    window->frameHeight = 0;
+    if (window->native) LeaveFullScreen(window);
     PresentClient(window, Pacing::Immediate);
 }
 
@@ -310,13 +310,8 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
     }
     // In a window (the settings' choice) the screen and the pointer stay the
     // desktop's; the window takes the mode's size at SetDisplayMode.
-    if (state.settings.fullScreen == FullScreenMode::Screen) {
-        errno = 0;
-        if (SDL_SetWindowFullscreen(target->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            FailWithSdl();
-            return LayerFailure;
-        }
-        SDL_SetWindowGrab(target->sdlWindow, SDL_TRUE);
+    if (state.settings.fullScreen == FullScreenMode::Screen && !EnterFullScreen(target)) {
+        return LayerFailure;
     }
     target->exclusive = true;
     window = target;
@@ -335,16 +330,16 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
         return Failure("SetDisplayMode: no mode of " + std::to_string(width) + " x " +
                        std::to_string(height));
     }
-    if (!StartFrames(target, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
+    if (!ResizeFrame(target, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
         return LayerFailure;
     }
+    target->frameWidth = static_cast<int32_t>(width);
+    target->frameHeight = static_cast<int32_t>(height);
     modeWidth = target->frameWidth;
     modeHeight = target->frameHeight;
     if (state.settings.fullScreen == FullScreenMode::Window) {
         const int32_t scale = ScaleForWindow(modeWidth, modeHeight);
-        SDL_SetWindowBordered(target->sdlWindow, SDL_TRUE);
-        SDL_SetWindowSize(target->sdlWindow, modeWidth * scale, modeHeight * scale);
-        SDL_SetWindowPosition(target->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        ShowFrameInWindow(target, modeWidth * scale, modeHeight * scale);
     }
     // Surfaces of another mode do not survive the switch.
     if (primary) primary->lost = true;

@@ -1,4 +1,4 @@
-#include "platform/sdl/indexed_scale.h"
+#include "platform/core/indexed_scale.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sdl/layer.h"
+#include "platform/core/layer.h"
 
 namespace layer {
 namespace {
@@ -174,8 +174,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     const DWORD colourCount = header.biClrUsed == 0 ? 256 : header.biClrUsed;
     for (DWORD i = 0; i < colourCount; ++i) {
         const RGBQUAD& quad = info->bmiColors[i];
-        colours[i] = 0xFF000000u | uint32_t{quad.rgbRed} << 16 | uint32_t{quad.rgbGreen} << 8 |
-                     uint32_t{quad.rgbBlue};
+        colours[i] = layer::NativeColour(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
     }
 
     // When a test asks for it, the shown frame records the rectangle's
@@ -220,7 +219,7 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     }
     if (copiedRows == 0) return 0;
 
-    layer::ClientPictureChanged(window);
+    layer::ClientChanged(window);
     ++state.counts.bitmapCopies;
     if (recording) layer::RecordPalette(info, shown);
     layer::FrameShown();

@@ -1,0 +1,35 @@
+// Asynchronous key state, kept from the implementation's key and button events.
+
+#include "platform/core/layer.h"
+
+namespace layer {
+
+// A repeat is no new press: it only says the key is (still) down. The
+// layer's own keys act at the next pump of the message queue (layer_keys.cpp),
+// which may call the window procedure; GetAsyncKeyState's pump must not.
+void KeyChanged(int virtualKey, uint8_t sourceBit, bool down, bool repeat) {
+    if (virtualKey < 0 || virtualKey > 255) return;
+    KeyRecord& record = state.keys[virtualKey];
+    if (down && !repeat) {
+        if (virtualKey == VK_F12) state.frameSaveAsked = true;
+        if (virtualKey == VK_P) state.pauseAsked = !state.pauseAsked;
+    }
+    if (down) {
+        record.downSources |= sourceBit;
+        if (!repeat) record.pressed = true;
+    } else {
+        record.downSources &= static_cast<uint8_t>(~sourceBit);
+    }
+}
+
+}  // namespace layer
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return 0;
+    layer::PumpKeyEvents();
+    layer::KeyRecord& record = layer::state.keys[virtualKey];
+    SHORT result = record.downSources != 0 ? INT16_MIN : 0;
+    if (record.pressed) result = static_cast<SHORT>(result | 1);
+    record.pressed = false;
+    return result;
+}

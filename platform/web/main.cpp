@@ -1,0 +1,28 @@
+// The entry point of both pages: the shell's WinMain between the layer's
+// start and end, in the data set's folder: /data, packed with the page, or
+// the folder the page wrote a user's files to, its one argument. exit ends
+// the runtime, which hands the status to the page (Module.onExit): a main
+// that has slept in ASYNCIFY returns to nobody.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/devices.h"
+#include "app/shell.h"
+#include "platform/core/lifetime.h"
+
+int main(int argc, char** argv) {
+    NameProgram(programName);
+    const char* data = argc > 1 ? argv[1] : "/data";
+    if (chdir(data) != 0) {
+        std::fprintf(stderr, "%s: cannot open the data folder %s\n", programName, data);
+        std::exit(1);
+    }
+    char commandLine[] = "";
+    // The shell ignores the show command.
+    const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
+    EndProgram();
+    std::exit(status);
+}

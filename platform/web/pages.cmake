@@ -1,0 +1,27 @@
+# The two programs as pages of build/web (the web preset): demo-gdi.html and
+# demo-ddraw.html, each shell.html loading its program's script, with the
+# data set packed beside it, and index.html linking both. emcc writes the
+# script and the page is configured here: the emcc of Debian 3.1.6 cannot
+# minify a page it writes itself.
+#
+# ASYNCIFY lets the blocking loop yield to the browser in emscripten_sleep and
+# the waits of platform/web/; its stack of 128 KiB holds the deepest unwind
+# (a present inside the window procedure inside the loop). EXIT_RUNTIME hands
+# main's status to the page. MODULARIZE lets the page start the program again
+# on a user's data set.
+set(DEMO_WEB_DATA "" CACHE PATH "The data set packed with the pages (made by demo-assets make)")
+if(NOT EXISTS "${DEMO_WEB_DATA}/palette.bin")
+  message(FATAL_ERROR "DEMO_WEB_DATA must name a data set (scripts/web.sh makes one): "
+                      "\"${DEMO_WEB_DATA}\" has no palette.bin")
+endif()
+foreach(program demo-gdi demo-ddraw)
+  set(DEMO_PAGE_SCRIPT ${program}.js)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_BINARY_DIR}/${program}.html @ONLY)
+  set_target_properties(${program} PROPERTIES SUFFIX ".js")
+  target_link_options(${program} PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sMODULARIZE=1 -sEXPORT_NAME=createDemo -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    --preload-file ${DEMO_WEB_DATA}@/data)
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

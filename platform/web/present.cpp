@@ -1,0 +1,76 @@
+// Presenting: the picture, in the canvas's byte order (red, green, blue,
+// alpha) already or, for a full-screen frame, converted to it here, goes into
+// an ImageData the page keeps for its size and onto the canvas with
+// putImageData. A paced present then yields to the browser
+// until its next animation frame, which is also how the loop gives the page
+// its turn.
+
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/lifetime.h"
+
+#include "platform/web/web_layer.h"
+
+namespace layer {
+namespace {
+
+EM_JS(void, PutPixels, (const uint32_t* pixels, int width, int height), {
+    Module.demoPage.put(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
+});
+
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+bool CanShow(const PlatformWindow* window) {
+    return !window->destroyed && window->native != nullptr;
+}
+
+void Show(const uint32_t* pixels, int32_t width, int32_t height, Pacing pacing) {
+    PutPixels(pixels, width, height);
+    if (pacing == Pacing::Paced && !EM_ASM_INT({ return Module.demoPage.unpaced ? 1 : 0; })) {
+        WaitForAnimationFrame();
+        ++state.counts.pacedPresents;
+    }
+}
+
+}  // namespace
+
+// Little-endian words whose bytes are red, green, blue, alpha.
+uint32_t NativeColour(uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | uint32_t{blue} << 16 | uint32_t{green} << 8 | uint32_t{red};
+}
+
+void ClientChanged(PlatformWindow* window) { (void)window; }
+
+void PresentClient(PlatformWindow* window, Pacing pacing) {
+    if (!CanShow(window) || window->exclusive) return;
+    Show(window->clientPixels.data(), window->clientWidth, window->clientHeight, pacing);
+}
+
+void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8_t* rgb,
+                  Pacing pacing) {
+    if (!CanShow(window)) return;
+    std::vector<uint32_t>& pixels = window->native->framePixels;
+    if (pixels.size() != size_t(frame.width) * size_t(frame.height)) return;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = NativeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    for (int32_t y = 0; y < frame.height; ++y) {
+        const uint8_t* source = frame.indices + ptrdiff_t(y) * frame.pitch;
+        uint32_t* target = pixels.data() + size_t(y) * size_t(frame.width);
+        for (int32_t x = 0; x < frame.width; ++x) target[x] = colours[source[x]];
+    }
+    Show(pixels.data(), frame.width, frame.height, pacing);
+}
+
+// The page's keys leave out F12, which browsers keep for their developer
+// tools, so this runs only if a save is asked for some other way.
+void SaveShownFrame() {
+    std::fprintf(stderr, "%s: the page does not save frames\n", ProgramName());
+}
+
+}  // namespace layer
