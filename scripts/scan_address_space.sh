@@ -13,7 +13,9 @@
 # exit status 0 or 1, and death by that SIGTERM when it came before SDL
 # installed its handler; status 1 only with a last line on standard error that
 # starts with the program's name. A limit too low for the loader to map the
-# libraries (status 127, before any of our code runs) is counted apart.
+# libraries (status 127, before any of our code runs), or that kills the
+# dynamic loader itself while it starts the program (gdb shows where, when it
+# is installed), is counted apart.
 # Anything else - another signal, another status, a status 1 without the
 # program's line, no end within 5 s of the SIGTERM - fails.
 # Prints one line per command with what each limit gave.
@@ -43,6 +45,19 @@ trap 'rm -rf "$scratch"' EXIT
 
 failures=0
 ulimit -c 0
+
+# dies_in_loader LIMIT_KB COMMAND...: true when, run again under gdb at that
+# limit, the command dies inside the dynamic loader's own start (the C library's
+# thread-local storage cannot be set up), before any code of ours: that is the
+# loader failing to start the program, as a status 127 is.
+dies_in_loader() {
+  command -v gdb >/dev/null 2>&1 || return 1
+  local limit=$1
+  shift
+  gdb -q -batch -ex 'set follow-exec-mode new' -ex run -ex bt \
+      --args /bin/sh -c 'ulimit -v "$0" && exec "$@"' "$limit" "$@" </dev/null 2>&1 |
+    grep -A2 'received signal' | grep -q -E 'rtld\.c|_dl_start|dl_main'
+}
 
 # run LIMIT_KB SECONDS_BEFORE_SIGTERM COMMAND...: sets $outcome to "0", "1",
 # "term", "loader" or a failure ("signal N", "status N", "hung").
@@ -76,6 +91,8 @@ run() {
     outcome=loader
   elif [ $status -eq 143 ] && [ "$patience" != "-" ]; then
     outcome=term
+  elif [ $status -gt 128 ] && [ ! -s "$scratch/err" ] && dies_in_loader "$limit" "$@"; then
+    outcome=loader
   elif [ $status -gt 128 ]; then
     outcome="signal $((status - 128))"
   else
