@@ -1,0 +1,302 @@
+#include "tests/e2e/program_window_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+std::string ProgramName(const ::testing::TestParamInfo<Program>& info) {
+    return std::string(info.param.name).substr(5);
+}
+
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) lines.push_back(line);
+    return lines;
+}
+
+void SaveImage(const std::string& path, const RgbImage& image) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << image.width << " " << image.height << "\n255\n";
+    for (uint32_t colour : image.pixels) {
+        char rgb[3] = {static_cast<char>(colour >> 16), static_cast<char>(colour >> 8),
+                       static_cast<char>(colour)};
+        file.write(rgb, 3);
+    }
+}
+
+const Key Arrows[4] = {{"Left", -1, 0}, {"Right", 1, 0}, {"Up", 0, -1}, {"Down", 0, 1}};
+
+ProgramWindowTest::ProgramWindowTest(SuiteFiles& suite, const SceneData& scene, WaitLimits limits,
+                                     const char* suiteName)
+    : suite(suite), scene(scene), limits(limits), suiteName(suiteName) {}
+
+void ProgramWindowTest::SetUp() {
+    if (!suite.failure.empty()) FAIL() << suite.failure;
+    const std::string missing = MissingXTool();
+    if (!missing.empty()) {
+        if (InCi()) FAIL() << missing << " is not installed; under CI the " << suiteName << " must run";
+        GTEST_SKIP() << missing << " is not installed: the " << suiteName
+                     << " need Xvfb, xdotool, xwininfo and xwd (scripts/setup.sh test installs "
+                        "them), and are skipped without them (CI=true fails instead)";
+    }
+    caseDirectory = NewCaseDirectory(suite);
+    std::string reason;
+    ASSERT_TRUE(StartXServer(server, Param().screenWidth, Param().screenHeight,
+                             caseDirectory + "/xvfb", reason))
+        << reason;
+}
+
+void ProgramWindowTest::TearDown() {
+    EndProgram();
+    StopXServer(server);
+    if (HasFailure()) suite.keep = true;
+}
+
+void ProgramWindowTest::EndProgram() { KillGroup(program); }
+
+SceneLayout ProgramWindowTest::Layout() const {
+    return LayoutFor(scene, Param().frameWidth, Param().frameHeight);
+}
+
+ViewPosition ProgramWindowTest::StartView() const {
+    return {(scene.MapPixelWidth() - Param().frameWidth) / 2,
+            (scene.MapPixelHeight() - Param().frameHeight) / 2};
+}
+
+void ProgramWindowTest::StartProgram(LaunchOptions options) {
+    options.outputFile = caseDirectory + "/stdout";
+    options.errorFile = caseDirectory + "/stderr";
+    launched = Clock::now();
+    program = StartChild(options);
+    ASSERT_GE(program.pid, 0) << "cannot start " << options.arguments[0];
+}
+
+std::string ProgramWindowTest::ErrorOutput() const {
+    return ReadFile(caseDirectory + "/stderr");
+}
+
+std::string ProgramWindowTest::ProgramEnded() {
+    if (!WaitForExit(program, Milliseconds(0))) return "";
+    return std::string(Param().name) + " ended (" + DescribeStatus(program) +
+           ") with this on standard error: " + ErrorOutput();
+}
+
+bool ProgramWindowTest::WaitForScene(SceneWindow& window, std::string& reason) {
+    const Clock::time_point deadline = launched + limits.scene;
+    while (Clock::now() < deadline) {
+        reason = ProgramEnded();
+        if (!reason.empty()) return false;
+        std::vector<WindowId> found = FindWindows(server, WindowTitle);
+        if (found.size() == 1 && QueryGeometry(server, found[0], window.geometry, reason) &&
+            window.geometry.viewable) {
+            window.id = found[0];
+            RgbImage first, second;
+            if (ShotOfClient(window, first, reason)) {
+                SleepFor(Milliseconds(80));
+                if (ShotOfClient(window, second, reason) && first.pixels != second.pixels &&
+                    FindWindows(server, WindowTitle) == found)
+                    return true;
+            }
+        }
+        SleepFor(Milliseconds(50));
+    }
+    reason = "no running scene in a window titled \"" + std::string(WindowTitle) + "\" within " +
+             std::to_string(limits.scene.count()) + " ms (" + reason +
+             "); standard error: " + ErrorOutput();
+    return false;
+}
+
+bool ProgramWindowTest::ShotOfClient(const SceneWindow& window, RgbImage& client,
+                                     std::string& reason) {
+    RgbImage screen;
+    if (!TakeScreenshot(server, screen, reason)) return false;
+    const WindowGeometry& g = window.geometry;
+    if (g.x < 0 || g.y < 0 || g.x + g.width > screen.width || g.y + g.height > screen.height) {
+        reason = "the client area " + std::to_string(g.width) + " x " + std::to_string(g.height) +
+                 " at (" + std::to_string(g.x) + ", " + std::to_string(g.y) +
+                 ") is not wholly on the screen";
+        return false;
+    }
+    client = Crop(screen, g.x, g.y, g.width, g.height);
+    return true;
+}
+
+void ProgramWindowTest::ExpectScreen(const SceneWindow& window, const std::string& label,
+                                     const std::function<std::string(const RgbImage&)>& check) {
+    const Clock::time_point deadline = Clock::now() + limits.settle;
+    std::string problem;
+    RgbImage client;
+    do {
+        std::string reason;
+        if (!ShotOfClient(window, client, reason)) {
+            problem = reason;
+        } else {
+            problem = check(client);
+            if (problem.empty()) return;
+        }
+        SleepFor(Milliseconds(100));
+    } while (Clock::now() < deadline);
+    const std::string saved = caseDirectory + "/" + label + ".ppm";
+    SaveImage(saved, client);
+    ADD_FAILURE() << label << ": " << problem << " (screenshot in " << saved << ")";
+}
+
+void ProgramWindowTest::MovePointer(const SceneWindow& window, int32_t x, int32_t y) {
+    ASSERT_TRUE(Xdotool(server, {"mousemove", "--window", std::to_string(window.id),
+                                 std::to_string(x), std::to_string(y)}));
+}
+
+bool ProgramWindowTest::SettledView(const SceneWindow& window, const PixelMask& mask,
+                                    ViewPosition near, ViewPosition& view, std::string& reason) {
+    const Clock::time_point deadline = Clock::now() + limits.settle;
+    std::vector<ViewPosition> previous;
+    while (Clock::now() < deadline) {
+        RgbImage client;
+        if (!ShotOfClient(window, client, reason)) return false;
+        std::vector<ViewPosition> found =
+            FindViews(scene, client, mask, 0, scene.MapPixelWidth(), near.y, near.y);
+        for (const ViewPosition& p :
+             FindViews(scene, client, mask, near.x, near.x, 0, scene.MapPixelHeight()))
+            if (p.y != near.y) found.push_back(p);
+        if (found.size() == 1 && previous.size() == 1 && found[0].x == previous[0].x &&
+            found[0].y == previous[0].y) {
+            view = found[0];
+            return true;
+        }
+        if (found.empty()) {
+            // Off both lines: look everywhere, to say where the view went.
+            const std::vector<ViewPosition> anywhere =
+                FindViews(scene, client, mask, 0, scene.MapPixelWidth(), 0, scene.MapPixelHeight());
+            reason = "the map shown matches no view on the lines through (" +
+                     std::to_string(near.x) + ", " + std::to_string(near.y) +
+                     "); anywhere on the map: " + Describe(anywhere);
+            SaveImage(caseDirectory + "/lost-view.ppm", client);
+        } else {
+            reason = "the view did not settle: " + Describe(found);
+        }
+        previous = found;
+        SleepFor(Milliseconds(100));
+    }
+    return false;
+}
+
+void ProgramWindowTest::RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
+                                    IndexedImage& frame) {
+    const std::string rendered = caseDirectory + "/rendered.bmp";
+    const CommandResult render =
+        RunCommand({DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
+                    std::to_string(width) + "x" + std::to_string(height), "--frames", "1",
+                    "--mouse", std::to_string(mouseX) + "," + std::to_string(mouseY)},
+                   ChildEnvironment({}, {}), Milliseconds(30000));
+    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    std::string reason;
+    ASSERT_TRUE(ReadBmp8(rendered, frame, reason)) << reason;
+}
+
+void ProgramWindowTest::ExpectSteadySceneAndBlock(const SceneWindow& window) {
+    const int32_t width = Param().frameWidth;
+    const int32_t height = Param().frameHeight;
+    ASSERT_EQ(window.geometry.width, width) << "client area width";
+    ASSERT_EQ(window.geometry.height, height) << "client area height";
+
+    // The pointer in the bottom-right corner puts most of the block off the frame.
+    const int32_t cornerX = width - 1;
+    const int32_t cornerY = height - 1;
+    IndexedImage frame;
+    ASSERT_NO_FATAL_FAILURE(RenderFrame(width, height, cornerX, cornerY, frame));
+    const RgbImage expected = ToColours(scene, frame);
+    const RgbImage map =
+        ToColours(scene, MapView(scene, StartView().x, StartView().y, width, height));
+    const PixelMask steady = SteadyPixels(scene, Layout(), cornerX, cornerY, CornerPixels::Keep);
+    const PixelMask steadyMap = SteadyPixels(scene, Layout(), cornerX, cornerY, CornerPixels::Drop);
+    ASSERT_GT(CountKept(steadyMap), int64_t(width) * height / 4) << "too little map left to compare";
+
+    MovePointer(window, cornerX, cornerY);
+    ExpectScreen(window, "palette-colours",
+                 [&](const RgbImage& shown) { return ForeignColours(scene, shown); });
+    ExpectScreen(window, "steady-scene",
+                 [&](const RgbImage& shown) { return CompareColours(shown, expected, steady); });
+    ExpectScreen(window, "centred-map",
+                 [&](const RgbImage& shown) { return CompareColours(shown, map, steadyMap); });
+
+    // Wherever the pointer goes, the block goes: 21 cells, each one of the ten
+    // frames drawn with key 0 over the map, all of them the same frame. A cell
+    // is judged where nothing above the block covers it.
+    const PixelMask open = UncoveredPixels(scene, Layout());
+    auto judged = [&](const Rect& cell) {
+        return CountKept(open, cell) >= FrameWidth * FrameHeight / 3;
+    };
+    for (int32_t column = 0; column < BlockColumns; ++column) {
+        for (int32_t row = 0; row < BlockRows; ++row) {
+            bool somewhere = false;
+            for (const ViewPosition& pointer : Param().blockPointers)
+                somewhere = somewhere || judged(CellArea(pointer.x, pointer.y, column, row));
+            ASSERT_TRUE(somewhere) << "the test's pointer positions never uncover the cell in column "
+                                   << column << ", row " << row;
+        }
+    }
+    for (const ViewPosition& pointer : Param().blockPointers) {
+        MovePointer(window, pointer.x, pointer.y);
+        ExpectScreen(window, "animation-block", [&](const RgbImage& shown) -> std::string {
+            std::vector<int32_t> common;
+            for (int32_t f = 0; f < FrameCount; ++f) common.push_back(f);
+            int32_t cells = 0;
+            for (int32_t column = 0; column < BlockColumns; ++column) {
+                for (int32_t row = 0; row < BlockRows; ++row) {
+                    const Rect cell = CellArea(pointer.x, pointer.y, column, row);
+                    if (!judged(cell)) continue;
+                    ++cells;
+                    const std::vector<int32_t> frames =
+                        FramesInCell(scene, shown, open, cell, StartView());
+                    const std::string where =
+                        "with the pointer at (" + std::to_string(pointer.x) + ", " +
+                        std::to_string(pointer.y) + "), the cell in column " +
+                        std::to_string(column) + ", row " + std::to_string(row) + " at (" +
+                        std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+                    if (frames.empty()) return where + " shows none of the ten animation frames";
+                    std::vector<int32_t> both;
+                    for (int32_t f : common)
+                        if (std::find(frames.begin(), frames.end(), f) != frames.end())
+                            both.push_back(f);
+                    if (both.empty())
+                        return where + " shows another animation frame than the cells before it";
+                    common = both;
+                }
+            }
+            return cells > 0 ? "" : "no cell of the block is uncovered";
+        });
+    }
+}
+
+void ProgramWindowTest::ExpectCleanEndAfter(Clock::time_point asked, const char* request) {
+    ASSERT_TRUE(WaitForExit(program, limits.end))
+        << Param().name << " still runs after " << request;
+    RecordProperty("exit_ms", std::to_string(std::chrono::duration_cast<Milliseconds>(
+                                                 Clock::now() - asked)
+                                                 .count()));
+    EXPECT_TRUE(ExitedWith(program, 0)) << DescribeStatus(program) << "; " << ErrorOutput();
+    EXPECT_EQ(ErrorOutput(), "");
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "the window is still there";
+}
+
+std::string ProgramWindowTest::DataWithoutMap() {
+    const std::string data = caseDirectory + "/data";
+    fs::create_directories(data);
+    for (const fs::directory_entry& file : fs::directory_iterator(suite.data))
+        if (file.path().filename() != "map.bin") fs::copy(file.path(), data);
+    return data;
+}

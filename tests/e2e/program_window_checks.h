@@ -1,0 +1,145 @@
+#pragma once
+// What a suite that runs one of the two programs in a window on its own X
+// server does with it, whatever starts the program: the table of programs,
+// the case's X server, waiting for the running scene, screenshots of the
+// client area, the checks of the steady scene and of the block under the
+// pointer, where the view settles, and the clean end. A suite derives its
+// fixture from ProgramWindowTest and says how it starts its program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/scene_reference.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/e2e/suite_files.h"
+#include "tests/e2e/x_session.h"
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char WindowTitle[] = "pALISTO";
+
+struct Program {
+    const char* name;  // "demo-gdi", "demo-ddraw"
+    const char* path;
+    int32_t screenWidth;
+    int32_t screenHeight;
+    int32_t frameWidth;
+    int32_t frameHeight;
+    bool fullScreen;
+    // Pointer positions at which, between them, every cell of the block of
+    // animations lies on the frame clear of the sweeping band, the animation
+    // frame and the corner sprite. The small frame needs two.
+    std::vector<ViewPosition> blockPointers;
+};
+
+void PrintTo(const Program& program, std::ostream* out);
+// "gdi", "ddraw": the case names' last part.
+std::string ProgramName(const ::testing::TestParamInfo<Program>& info);
+
+bool InCi();
+
+// Text split at its line ends, the ends left out.
+std::vector<std::string> Lines(const std::string& text);
+
+// A binary PPM, for the screenshot of a failed check.
+void SaveImage(const std::string& path, const RgbImage& image);
+
+struct SceneWindow {
+    WindowId id = 0;
+    WindowGeometry geometry;
+};
+
+struct Key {
+    const char* name;  // as xdotool names it
+    int32_t dx;        // the direction in which the view moves while it is held
+    int32_t dy;
+};
+extern const Key Arrows[4];
+
+// How long the suite waits; bounds on hangs, not speed goals.
+struct WaitLimits {
+    Milliseconds scene;   // from the start to frames running in the window
+    Milliseconds end;     // from ESC or a close request to the program's end
+    Milliseconds settle;  // for the frames that show the latest input
+};
+
+// A program started on its own X server. SetUp starts the server (or skips
+// the case without the X tools, except under CI); TearDown ends the program
+// with EndProgram and stops the server.
+class ProgramWindowTest : public ::testing::TestWithParam<Program> {
+protected:
+    // suiteName names the suite in the messages for missing X tools.
+    ProgramWindowTest(SuiteFiles& suite, const SceneData& scene, WaitLimits limits,
+                      const char* suiteName);
+
+    void SetUp() override;
+    void TearDown() override;
+    virtual void EndProgram();
+
+    const Program& Param() const { return GetParam(); }
+    SceneLayout Layout() const;
+    // The view the program starts with: centred on the map.
+    ViewPosition StartView() const;
+
+    // Starts the program as options say, its output going to the case's
+    // directory.
+    void StartProgram(LaunchOptions options);
+    std::string ErrorOutput() const;
+    // Empty while the program runs; otherwise how it ended.
+    std::string ProgramEnded();
+
+    // Waits until the program's one window is on the screen and frames run in
+    // it (two screenshots differ: the sprites sweep). SDL makes its X window
+    // again when it first draws, so the window counts only once frames run.
+    bool WaitForScene(SceneWindow& window, std::string& reason);
+    bool ShotOfClient(const SceneWindow& window, RgbImage& client, std::string& reason);
+
+    // Passes once check finds nothing wrong with the client area (it returns
+    // the problem, empty for none); retried for a while, since the frames that
+    // show the latest input may still be on their way on a slow machine.
+    void ExpectScreen(const SceneWindow& window, const std::string& label,
+                      const std::function<std::string(const RgbImage&)>& check);
+    void MovePointer(const SceneWindow& window, int32_t x, int32_t y);
+
+    // Where the view is, once it has stopped moving: found on two screenshots
+    // in a row at the same place, searched along the lines through near.
+    bool SettledView(const SceneWindow& window, const PixelMask& mask, ViewPosition near,
+                     ViewPosition& view, std::string& reason);
+
+    // The frame the data tool (DEMO_ASSETS_PATH, which the suite's target
+    // defines) renders at this size for this pointer position.
+    void RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
+                     IndexedImage& frame);
+
+    // With the pointer in the bottom-right corner the client area shows the
+    // rendered frame and the centred map wherever the scene stands still, in
+    // the palette's colours alone; at each of the program's block pointers
+    // every uncovered cell of the block shows one animation frame, the same
+    // in all of them. The client area must be the frame's size.
+    void ExpectSteadySceneAndBlock(const SceneWindow& window);
+
+    // After ESC or a close request made at asked: the program ends within the
+    // end limit, with status 0, nothing on standard error and no window left.
+    void ExpectCleanEndAfter(Clock::time_point asked, const char* request);
+
+    // A copy of the data set without map.bin, in the case's directory.
+    std::string DataWithoutMap();
+
+    SuiteFiles& suite;
+    const SceneData& scene;
+    const WaitLimits limits;
+    XServer server;
+    Child program;
+    std::string caseDirectory;
+    Clock::time_point launched;
+
+private:
+    const char* suiteName;
+};
