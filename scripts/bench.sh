@@ -6,7 +6,10 @@
 # and the Overdraw series go to build/bench/results/; the plot of that series
 # goes to bench/overdraw.png. Last, the running programs' CPU under Xvfb beside
 # the bare SDL2 peer's (bench/program_cpu.sh; its ROUNDS, SCREENS and PATHS
-# apply; PROGRAM_CPU=0 leaves it out).
+# apply; PROGRAM_CPU=0 leaves it out). Then the browser's figures: the pages
+# built (scripts/web.sh build), the benchmark page's medians of compose and
+# present and the frames a second the demo-ddraw page holds with the arrows
+# held (bench/web_bench.mjs; WEB_BENCH=0 leaves it out).
 #   scripts/bench.sh [extra Google Benchmark flags, e.g. --benchmark_filter=DemoFrame]
 # BENCH_CPU=N pins the runs (not the build) to core N with taskset, for
 # steadier figures on a busy machine.
@@ -64,5 +67,11 @@ if [ "${PROGRAM_CPU:-1}" != 0 ]; then
   # Not pinned: a program's threads and the X server share the machine as they would.
   bench/program_cpu.sh build/bench "$data" 10 >"$results/program_cpu.txt" || status=1
   cat "$results/program_cpu.txt"
+fi
+if [ "${WEB_BENCH:-1}" != 0 ]; then
+  echo
+  echo "== web"
+  scripts/web.sh build >/dev/null
+  node bench/web_bench.mjs build/web 3 | tee "$results/web.txt" || status=1
 fi
 exit $status

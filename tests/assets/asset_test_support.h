@@ -2,6 +2,7 @@
 // What the readers' tests share: a scratch directory per test, a count of the
 // open file descriptors, and every reader behind one signature.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,11 +15,12 @@
 #include "assets/data_files.h"
 #include "tests/assets/asset_file_builders.h"
 
+// Asked of each descriptor rather than read from /proc, which wasm has not;
+// a descriptor left open takes the lowest free number, well below the limit.
 inline int OpenFileCount() {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
+    for (int descriptor = 0; descriptor < 1024; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1) ++count;
     }
     return count;
 }

@@ -38,9 +38,11 @@ std::string DescribeRow(const SpanDisplay& display, int32_t row,
         }
         std::string where = "?";
         for (const NamedBuffer& buffer : buffers) {
+            // Half-open: a buffer's end may be the next buffer's start.
             const std::less_equal<const uint8_t*> atOrBefore;
+            const std::less<const uint8_t*> before;
             if (atOrBefore(buffer.base, span.source) &&
-                atOrBefore(span.source, buffer.base + buffer.size)) {
+                before(span.source, buffer.base + buffer.size)) {
                 const long offset = static_cast<long>(span.source - buffer.base);
                 where = std::string(1, buffer.name) + (offset ? "+" + std::to_string(offset) : "");
             }

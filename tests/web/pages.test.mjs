@@ -234,3 +234,21 @@ for (const { name, width, height } of pages) {
     await page.close();
   });
 }
+
+// The benchmark page keeps working: a few frames, composed and presented,
+// and its line of figures (not asserted: no timed tests).
+test("demo-bench: a short run ends with status 0 and its line of medians", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${server.url}/demo-bench.html?frames=5`);
+  await page.waitForFunction(() => window.benchStatus !== undefined, null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.benchStatus), 0);
+  assert.match(await page.evaluate(() => document.getElementById("bench").textContent),
+    /^DemoFrame 640x480, 5 frames: compose [0-9.]+ us, present [0-9.]+ us \(medians\)$/);
+  const drawn = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const bytes = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    return [canvas.width, canvas.height, bytes.some((value, i) => i % 4 !== 3 && value !== 0)];
+  });
+  assert.deepEqual(drawn, [640, 480, true]);
+  await page.close();
+});

@@ -16,7 +16,10 @@ export function serve(root, port = 0) {
       response.writeHead(404).end("not found");
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    // Cross-origin isolated, so that the pages' clock ticks in microseconds
+    // (the benchmark page's per-frame times), not in tenths of milliseconds.
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve, reject) => {
