@@ -27,8 +27,9 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 
 # The benchmark page, demo-bench.html: the DemoFrame scene of bench/ composed
-# and presented through this layer, unpaced (bench/web_frames_main.cpp).
-add_executable(demo-bench ${PROJECT_SOURCE_DIR}/bench/web_frames_main.cpp
+# and presented through this layer, unpaced. Its entry point talks to the
+# browser, so it lives here (bench_main.cpp), beside the layer.
+add_executable(demo-bench ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp
                ${PROJECT_SOURCE_DIR}/bench/bench_assets.cpp ${PROJECT_SOURCE_DIR}/bench/scene_script.cpp
                ${PROJECT_SOURCE_DIR}/bench/span_method.cpp)
 target_link_libraries(demo-bench PRIVATE demo_frame_driver demo_display_memory demo_platform)
