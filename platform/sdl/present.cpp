@@ -219,6 +219,11 @@ bool ChoosePath(NativeWindow* native, PresentPath* path, std::string* why) {
         *why = "DEMO_PRESENT asks for it";
         return true;
     }
+    if (request == PathRequest::Auto && surfaceFits && !GpuDevicePresent("/dev")) {
+        *path = PresentPath::Surface;
+        *why = "the machine has no GPU device (/dev/dri, /dev/nvidiactl)";
+        return true;
+    }
     errno = 0;
     // SDL_RENDER_VSYNC in the environment overrides the flag.
     const Uint32 flags =

@@ -1,5 +1,8 @@
 #include "platform/sdl/present_path.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -31,6 +34,22 @@ bool RequestedPath(PathRequest* request, std::string* reason) {
         return false;
     }
     return true;
+}
+
+bool GpuDevicePresent(const char* devices) {
+    const std::string root(devices);
+    if (access((root + "/nvidiactl").c_str(), F_OK) == 0) return true;
+    DIR* dri = opendir((root + "/dri").c_str());
+    if (dri == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dri)) {
+        if (entry->d_name[0] != '.') {
+            found = true;
+            break;
+        }
+    }
+    closedir(dri);
+    return found;
 }
 
 bool DrawsInSoftware(SDL_Renderer* renderer, std::string* why) {

@@ -8,7 +8,10 @@
 //            hands that surface to the window system: cheaper wherever the
 //            renderer would do the same work in software with more passes.
 //
-// DEMO_PRESENT=auto (or unset) chooses: texture when SDL's renderer is
+// DEMO_PRESENT=auto (or unset) chooses: surface when the machine has no GPU
+// device at all (then no renderer is made, so OpenGL is never started: it would
+// draw in software anyway, and Mesa's rasteriser crashes where an allocation
+// fails instead of failing); otherwise texture when SDL's renderer is
 // hardware, surface when it is SDL's software renderer or OpenGL drawn by a
 // software rasteriser (Mesa's llvmpipe, softpipe, swrast), or when there is
 // no renderer at all. DEMO_PRESENT=surface or texture forces one.
@@ -26,6 +29,11 @@ enum class PathRequest { Auto, Texture, Surface };
 
 // What DEMO_PRESENT asks for; false, with the reason, for a value it does not take.
 bool RequestedPath(PathRequest* request, std::string* reason);
+
+// Whether devices holds a GPU's device node: an entry of devices/dri (DRM,
+// every open and Mesa driver) or devices/nvidiactl (NVIDIA's own driver).
+// devices is "/dev" but in tests.
+bool GpuDevicePresent(const char* devices);
 
 // Whether this renderer draws on the CPU; why names the renderer either way.
 bool DrawsInSoftware(SDL_Renderer* renderer, std::string* why);

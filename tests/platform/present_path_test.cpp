@@ -4,9 +4,13 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/lifetime.h"
+#include "platform/sdl/present_path.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -40,6 +44,36 @@ TEST_F(PresentPathTest, WindowsTakeThePathAskedForOrTheCheaperOne) {
         ASSERT_NE(RegisterClassA(&windowClass), 0);
         ASSERT_NE(MakeCaptionedWindow(8, 6), nullptr);
         EXPECT_STREQ(PresentPathInUse(), c.path);
+    }
+}
+
+// A machine without a GPU device node presents through the surface without
+// starting OpenGL; what counts as one, in a made-up /dev.
+TEST(GpuDeviceTest, ADriEntryOrNvidiasControlNodeIsAGpu) {
+    const struct {
+        const char* name;
+        std::vector<std::string> directories;
+        std::vector<std::string> files;
+        bool gpu;
+    } cases[] = {
+        {"nothing", {}, {}, false},
+        {"an empty dri folder", {"dri"}, {}, false},
+        {"a card", {"dri"}, {"dri/card0"}, true},
+        {"a render node alone", {"dri"}, {"dri/renderD128"}, true},
+        {"NVIDIA's control node", {}, {"nvidiactl"}, true},
+        {"other devices only", {"input"}, {"null", "input/event0"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/demo-dev-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::filesystem::path root(pattern);
+        for (const std::string& directory : c.directories) {
+            std::filesystem::create_directories(root / directory);
+        }
+        for (const std::string& file : c.files) std::ofstream(root / file).put('\0');
+        EXPECT_EQ(GpuDevicePresent(root.c_str()), c.gpu);
+        std::filesystem::remove_all(root);
     }
 }
 
