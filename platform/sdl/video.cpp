@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -62,7 +63,8 @@ std::string Described(const char* variable) {
 // cleared first; but SDL tries other drivers after the one that ran out, and
 // closes what it opened, so errno rarely survives. What does survive is the
 // limit: when only a few descriptors can be opened now, the display's socket
-// and the libraries behind it had too few. Empty when neither shows.
+// and the libraries behind it had too few; when not even a few megabytes can
+// be mapped now, memory was too short. Empty when neither shows.
 std::string ObservedCause(int error) {
     constexpr int FewDescriptors = 8;  // a display connection and what it loads
     int opened[FewDescriptors];
@@ -83,6 +85,16 @@ std::string ObservedCause(int error) {
             text += ", the limit is " + std::to_string(limit.rlim_cur);
         }
         return text;
+    }
+    // A display connection and the libraries it loads take a few megabytes of
+    // address space; when not even that much can be mapped now, it is why.
+    constexpr size_t ProbeBytes = size_t{8} << 20;
+    void* probe = mmap(nullptr, ProbeBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) {
+        if (errno == ENOMEM) return "too little memory: no block of 8 MB can be had";
+    } else {
+        munmap(probe, ProbeBytes);
     }
     if (error == EMFILE || error == ENFILE) return "no file descriptor was free";
     if (error == ENOMEM) return "out of memory";
