@@ -100,6 +100,7 @@ void RunStep() {
     // ESC's own frame is still composed and presented.
     if (input->Query(KeyEscape) != 0) scene.state = Stop;
     scene.sweep = (scene.sweep + 1) % (2 * screenWidth);
+    ++scene.runFrames;
 
     display->BeginFrame();
     scene.scroller->ScrollTo(scene.viewX, scene.viewY);

@@ -31,6 +31,8 @@ struct DemoState {
     TileMap* tileMap;
     int32_t mapPixelWidth;
     int32_t mapPixelHeight;
+    // Run steps composed so far: frame N here is demo-assets render --frames N.
+    int64_t runFrames;
 };
 
 extern DemoState demoState;

@@ -4,14 +4,22 @@
 // the runtime, which hands the status to the page (Module.onExit): a main
 // that has slept in ASYNCIFY returns to nobody.
 
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/devices.h"
+#include "app/frame_driver.h"
 #include "app/shell.h"
 #include "platform/core/lifetime.h"
+
+// The frames composed so far, for the page: read while the program waits, it
+// numbers the frame the canvas shows (a double: JavaScript's number).
+extern "C" EMSCRIPTEN_KEEPALIVE double demo_frames_composed() {
+    return double(demoState.runFrames);
+}
 
 int main(int argc, char** argv) {
     NameProgram(programName);

@@ -45,52 +45,30 @@ function render(width, height, { frames = 1, mouse = [0, 0], hold = [] } = {}) {
   return readBmp8(fs.readFileSync(out));
 }
 
-// Pixels that every one of the tool's frames agrees on: where nothing moves.
-function steadyMask(width, height, mouse) {
-  const frames = [1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987].map((f) => render(width, height, { frames: f, mouse }));
-  const mask = new Uint8Array(width * height).fill(1);
-  for (const frame of frames.slice(1)) {
-    for (let i = 0; i < mask.length; ++i) {
-      if (frame.readUInt32LE(4 * i) !== frames[0].readUInt32LE(4 * i)) mask[i] = 0;
-    }
-  }
-  return { mask, reference: frames[0] };
-}
-
-// The fraction of masked pixels where a and b (RGBA) agree, b read shift
-// pixels to the right of a.
-function agreement(a, b, mask, width, height, shift = 0) {
-  let kept = 0;
-  let same = 0;
-  for (let y = 0; y < height; ++y) {
-    for (let x = Math.max(0, -shift); x < Math.min(width, width - shift); ++x) {
-      const i = y * width + x;
-      if (!mask[i] || !mask[i + shift]) continue;
-      ++kept;
-      if (a.readUInt32LE(4 * i) === b.readUInt32LE(4 * (i + shift))) ++same;
-    }
-  }
-  return { kept, fraction: kept ? same / kept : 0 };
-}
-
-// The shift (in pixels, of the picture's content to the left) that best
-// explains after from before.
-function bestShift(before, after, mask, width, height) {
-  let best = { shift: 0, fraction: -1 };
-  for (let shift = -12; shift <= 12; ++shift) {
-    const { fraction } = agreement(after, before, mask, width, height, shift);
-    if (fraction > best.fraction) best = { shift, fraction };
-  }
-  return best;
-}
-
-async function canvasPixels(page) {
-  const bytes = await page.evaluate(() => {
+// The canvas and the number of the frame it shows, read in one go: the
+// program composes only while it waits for the browser, never while the
+// page's script runs, so the two belong together.
+async function shownFrame(page) {
+  const { frame, bytes } = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
+    return { frame: window.demo._demo_frames_composed(), bytes: Array.from(data) };
   });
-  return Buffer.from(bytes);
+  return { frame, pixels: Buffer.from(bytes) };
+}
+
+// Every pixel of the canvas is the tool's. Frame N of the page is the tool's
+// --frames N, no offset: both count the scene's run steps from 1, and the
+// program counts a step before it presents it (the tool's N-1 and N+1 differ).
+function assertShows(shown, expected, width, what) {
+  if (shown.pixels.equals(expected)) return;
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length / 4; ++i) {
+    if (shown.pixels.readUInt32LE(4 * i) === expected.readUInt32LE(4 * i)) continue;
+    if (count++ === 0) first = i;
+  }
+  assert.fail(`${what}: at frame ${shown.frame}, ${count} pixels differ from the tool's, the first at (${first % width}, ${Math.floor(first / width)})`);
 }
 
 const puts = (page) => page.evaluate(() => window.demo.demoPage.puts);
@@ -112,6 +90,17 @@ async function pagePoint(page, x, y) {
     const top = box.top + (box.height - canvas.height * s) / 2;
     return [left + (fx + 0.5) * s, top + (fy + 0.5) * s];
   }, [x, y]);
+}
+
+// A key's press and release in one task of the page: the program pumps both
+// before one frame, so the key counts once (page.keyboard.press sends the two
+// apart, and a frame composed between them counts the key again).
+async function tap(page, code) {
+  await page.evaluate((c) => {
+    for (const type of ["keydown", "keyup"]) {
+      document.getElementById("screen").dispatchEvent(new KeyboardEvent(type, { code: c, key: c, bubbles: true }));
+    }
+  }, code);
 }
 
 async function movePointer(page, x, y) {
@@ -146,25 +135,19 @@ for (const { name, width, height } of pages) {
 
     const mouse = [width - 1, height - 1];
     await movePointer(page, ...mouse);
-    const { mask, reference } = steadyMask(width, height, mouse);
-    const shown = await canvasPixels(page);
-    const { kept, fraction } = agreement(shown, reference, mask, width, height);
-    assert.ok(kept > (width * height) / 4, `only ${kept} steady pixels to compare`);
-    assert.ok(fraction > 0.995, `${(100 * (1 - fraction)).toFixed(2)}% of the steady pixels differ`);
+    const scene = await shownFrame(page);
+    assertShows(scene, render(width, height, { frames: scene.frame, mouse }), width, "the scene");
 
-    // One tap of an arrow moves the view as the tool's held key does.
-    const still = render(width, height, { frames: 3, mouse });
-    const moved = render(width, height, { frames: 3, mouse, hold: ["right@2-2"] });
-    const expected = bestShift(still, moved, mask, width, height);
-    assert.equal(Math.abs(expected.shift), 3, "the tool's step is not 3 pixels");
-    const before = await canvasPixels(page);
-    await page.keyboard.press("ArrowRight");
+    // One tap of an arrow is one step: the view moves by the run step's
+    // offset, whenever the step came, and the tool's view with one step held
+    // differs from the one without.
+    await tap(page, "ArrowRight");
     await framesPass(page, 6);
-    const after = await canvasPixels(page);
-    const seen = bestShift(before, after, mask, width, height);
-    assert.equal(seen.shift, expected.shift, "an arrow tap moved the map another way");
-    // Sprites fixed to the screen stay where they were: most, not all, agree.
-    assert.ok(seen.fraction > 0.75, `after the tap only ${(100 * seen.fraction).toFixed(1)}% agree`);
+    const tapped = await shownFrame(page);
+    const still = render(width, height, { frames: tapped.frame, mouse });
+    const stepped = render(width, height, { frames: tapped.frame, mouse, hold: ["right@1-1"] });
+    assert.ok(!still.equals(stepped), "the tool's one step leaves the frame as it was");
+    assertShows(tapped, stepped, width, "after one tap of the right arrow");
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -172,28 +155,16 @@ for (const { name, width, height } of pages) {
   test(`${name}: the block of animations follows the pointer`, async () => {
     const page = await openPage(name);
     const at = [[width / 4, height / 3], [(3 * width) / 4, (2 * height) / 3]].map((p) => p.map(Math.round));
-    const ref = at.map((mouse) => steadyMask(width, height, mouse));
-    // Where the tool's two frames differ but neither one moves: the two blocks.
-    const block = new Uint8Array(width * height);
-    let blockPixels = 0;
-    for (let i = 0; i < block.length; ++i) {
-      if (ref[0].reference.readUInt32LE(4 * i) !== ref[1].reference.readUInt32LE(4 * i)) {
-        block[i] = 1;
-        ++blockPixels;
-      }
-    }
-    assert.ok(blockPixels > 1000, "the tool's blocks hardly differ");
-    const shown = [];
-    for (const mouse of at) {
+    for (const [k, mouse] of at.entries()) {
       await movePointer(page, ...mouse);
-      shown.push(await canvasPixels(page));
+      const shown = await shownFrame(page);
+      const expected = render(width, height, { frames: shown.frame, mouse });
+      // The block elsewhere would be another frame: the pointer is seen.
+      assert.ok(!expected.equals(render(width, height, { frames: shown.frame, mouse: at[1 - k] })),
+        "the tool's block stays put when its pointer moves");
+      assertShows(shown, expected, width, `with the pointer at ${mouse}`);
     }
-    for (const k of [0, 1]) {
-      const { fraction } = agreement(shown[k], ref[k].reference, ref[k].mask, width, height);
-      // Sprites of periods longer than the tool's sampled frames leave a little
-    // residue; a block out of place would differ over a third of the frame.
-    assert.ok(fraction > 0.98, `with the pointer at ${at[k]}, ${(100 * (1 - fraction)).toFixed(2)}% of the steady pixels differ`);
-    }
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
