@@ -140,16 +140,11 @@ bool ReadTmj(const std::string& text, const std::string& mapPath,
     *map = TiledMap();
     Json json;
     if (!Parse(text, mapPath, &json, reason)) return false;
-    const std::string orientation = Text(json, "orientation");
-    if (orientation != "orthogonal") {
-        return Fail(reason, mapPath, "the map is " + (orientation.empty() ? "of no orientation" : orientation) +
-                                         "; only orthogonal maps are read");
-    }
     const auto infinite = json.find("infinite");
-    if (infinite != json.end() && infinite->is_boolean() && infinite->get<bool>()) {
-        return Fail(reason, mapPath,
-                    "the map is infinite; the demo needs a fixed size (untick Infinite in "
-                    "Tiled's Map Properties)");
+    if (!AcceptMapKind(mapPath, Text(json, "orientation"),
+                       infinite != json.end() && infinite->is_boolean() && infinite->get<bool>(),
+                       reason)) {
+        return false;
     }
     int64_t width, height, tileWidth, tileHeight;
     if (!Number(json, "width", 1, TiledMaxMapSide, mapPath, &width, reason) ||

@@ -178,15 +178,9 @@ bool ReadTmx(const std::string& text, const std::string& mapPath,
     const pugi::xml_node root = document.child("map");
     if (!root) return Fail(reason, mapPath, "no <map> element");
 
-    const std::string orientation = root.attribute("orientation").value();
-    if (orientation != "orthogonal") {
-        return Fail(reason, mapPath, "the map is " + (orientation.empty() ? "of no orientation" : orientation) +
-                                         "; only orthogonal maps are read");
-    }
-    if (std::strcmp(root.attribute("infinite").value(), "1") == 0) {
-        return Fail(reason, mapPath,
-                    "the map is infinite; the demo needs a fixed size (untick Infinite in "
-                    "Tiled's Map Properties)");
+    if (!AcceptMapKind(mapPath, root.attribute("orientation").value(),
+                       std::strcmp(root.attribute("infinite").value(), "1") == 0, reason)) {
+        return false;
     }
     int64_t width, height, tileWidth, tileHeight;
     if (!Number(root, "width", 1, TiledMaxMapSide, mapPath, &width, reason) ||
