@@ -1,6 +1,6 @@
 #include "app/devices.h"
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 SpanDisplay* display = nullptr;
 InputDevice* input = nullptr;

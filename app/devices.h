@@ -33,7 +33,7 @@ using InputMaker = InputDevice* (*)();
 // that makeDisplay constructs when its setup went well, otherwise deletes it,
 // leaves display null and points displayFailure at the reason; then input is
 // what makeInput constructs. An allocation that fails meanwhile ends the
-// program "while opening the display" (render/out_of_memory.h).
+// program "while opening the display" (base/out_of_memory.h).
 void MakeDevices(DisplayMaker makeDisplay, InputMaker makeInput);
 
 // A program's whole CreateDevices: its display class, width × height, titled

@@ -5,7 +5,7 @@
 #include "app/devices.h"
 #include "app/input_device.h"
 #include "app/scene_load.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 DemoState demoState;
 int32_t running = 1;

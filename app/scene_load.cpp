@@ -3,7 +3,7 @@
 #include "app/map_checks.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "render/rle_sprite.h"
 #include "render/span.h"
 #include "scroll/tile_scroller.h"

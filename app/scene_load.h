@@ -8,7 +8,7 @@
 // `cannot load "map.bin": file ends after 1204 of 38404 bytes`; whatever it
 // built before failing stays in the state for ReleaseScene. Running out of
 // memory is no failure of a step: it ends the program with the line of
-// render/out_of_memory.h, naming the file being loaded.
+// base/out_of_memory.h, naming the file being loaded.
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "app/frame_views.h"
 #include "app/input_device.h"
 #include "app/timed_run.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
 

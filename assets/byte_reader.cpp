@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 namespace {
 

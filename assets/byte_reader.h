@@ -18,7 +18,7 @@
 //   file ends after 1204 of 38404 bytes
 //
 // Running out of memory is no reason of a file's: AllocateBlock ends the
-// program through the one path of render/out_of_memory.h.
+// program through the one path of base/out_of_memory.h.
 
 #include <cstddef>
 #include <cstdint>

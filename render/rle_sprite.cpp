@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "render/span.h"
 
 namespace {

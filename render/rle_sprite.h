@@ -70,7 +70,7 @@ inline bool OnlyTransparentEndFollows(const SpriteRun& run, const uint8_t* rowEn
 
 // pixels: height rows of width bytes, top row first. Pixels equal to key are
 // transparent. Yields null for a size no sprite can have (above 32767 or below
-// 0); no memory for its block ends the program (render/out_of_memory.h).
+// 0); no memory for its block ends the program (base/out_of_memory.h).
 RleSprite* EncodeSprite(const uint8_t* pixels, int32_t width, int32_t height, uint8_t key);
 
 // The sprite of the same image flipped left to right.

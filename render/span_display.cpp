@@ -6,7 +6,7 @@
 #include <new>
 
 #include "render/draw_tally.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "render/span_locate.h"
 #include "render/span_walk.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 // Blocks come from operator new so that whoever watches the heap (the tests
 // that prove a steady frame allocates nothing) sees them.

@@ -13,7 +13,7 @@
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "render/rle_sprite.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/devices.h"
 #include "display/ddraw/direct_draw_display.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 const char* const programName = "demo-ddraw";
 

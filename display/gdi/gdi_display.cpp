@@ -5,7 +5,7 @@
 
 #include "app/frame_views.h"
 #include "app/shell.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
     : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {

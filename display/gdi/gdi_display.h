@@ -23,7 +23,7 @@ public:
     // allocates the bitmap block cleared, then creates and shows the window
     // (class "tERMOlUNDA", titled title). When the window cannot be made,
     // setupFailure says why; such a display shows no frames and is deleted.
-    // No memory for the block ends the program (render/out_of_memory.h).
+    // No memory for the block ends the program (base/out_of_memory.h).
     GdiDisplay(int32_t width, int32_t height, const char* title);
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 MemoryDisplay::MemoryDisplay(int32_t width, int32_t height)
     : SpanDisplay(width, height), frame(nullptr), palette(), presentCount(0) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/memory/memory_display.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 namespace {
 

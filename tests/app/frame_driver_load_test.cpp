@@ -11,7 +11,7 @@
 #include "app/frame_driver.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "scroll/tile_scroller.h"
 #include "tests/app/scene_fixture.h"
 

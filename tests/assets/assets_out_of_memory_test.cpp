@@ -9,7 +9,7 @@
 
 #include <sys/mman.h>
 
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 #include "tests/assets/asset_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

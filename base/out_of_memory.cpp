@@ -1,4 +1,4 @@
-#include "render/out_of_memory.h"
+#include "base/out_of_memory.h"
 
 #include <cinttypes>
 #include <cstdio>
