@@ -4,7 +4,7 @@
 function(demo_add_test name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT TARGET GTest::gtest_main)
-    find_package(GTest REQUIRED)
+    demo_require_package(GTest PACKAGE libgtest-dev SETUP test)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
