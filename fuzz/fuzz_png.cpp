@@ -9,7 +9,7 @@
 
 #include "assets/png_image.h"
 #include "fuzz/fuzz_input.h"
-#include "tools/scene_images.h"
+#include "tools/exchange/scene_images.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Tiled JSON reader, with an external tile set from the same input.
 
 #include "fuzz/tiled_map_input.h"
-#include "tools/tmj_reader.h"
+#include "tools/exchange/tmj_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TiledMapInput input = SplitTiledMapInput(data, size);

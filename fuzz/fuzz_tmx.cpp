@@ -1,7 +1,7 @@
 // The TMX reader, with an external tile set from the same input.
 
 #include "fuzz/tiled_map_input.h"
-#include "tools/tmx_reader.h"
+#include "tools/exchange/tmx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TiledMapInput input = SplitTiledMapInput(data, size);

@@ -22,8 +22,8 @@
 #include "assets/data_files.h"
 #include "fuzz/load_step_input.h"
 #include "tests/assets/asset_file_builders.h"
-#include "tools/default_data.h"
-#include "tools/scene_export.h"
+#include "tools/art/default_data.h"
+#include "tools/exchange/scene_export.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/tiled_map.h"
+#include "tools/exchange/tiled_map.h"
 
 struct TiledMapInput {
     std::string map;

@@ -26,7 +26,7 @@
 #include "platform/testing.h"
 #include "tests/soak/input_storm.h"
 #include "tests/soak/soak_watch.h"
-#include "tools/default_data.h"
+#include "tools/art/default_data.h"
 
 namespace {
 

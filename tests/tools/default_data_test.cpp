@@ -1,4 +1,4 @@
-#include "tools/default_data.h"
+#include "tools/art/default_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

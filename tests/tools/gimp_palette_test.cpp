@@ -1,7 +1,7 @@
 // The GIMP palette reader: files as GIMP, Aseprite and our export write them
 // give their entries in order, and malformed ones are refused by line.
 
-#include "tools/gimp_palette.h"
+#include "tools/exchange/gimp_palette.h"
 
 #include <gtest/gtest.h>
 

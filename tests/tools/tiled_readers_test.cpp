@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/tiled_map.h"
-#include "tools/tmj_reader.h"
-#include "tools/tmx_reader.h"
+#include "tools/exchange/tiled_map.h"
+#include "tools/exchange/tmj_reader.h"
+#include "tools/exchange/tmx_reader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "display/memory/memory_display.h"
 #include "render/draw_tally.h"
 #include "render/span_views.h"
-#include "tools/command_line.h"
-#include "tools/commands.h"
+#include "tools/commands/command_line.h"
+#include "tools/commands/commands.h"
 #include "tools/gif_writer.h"
 #include "tools/working_directory.h"
 

@@ -1,0 +1,113 @@
+#include "tools/exchange/scene_export.h"
+
+#include <algorithm>
+
+#include "app/scene_load.h"
+#include "assets/png_image.h"
+#include "tools/exchange/gimp_palette.h"
+#include "tools/exchange/tiled_map.h"
+#include "tools/exchange/tmx_writer.h"
+
+namespace {
+
+constexpr int32_t SheetColumns = 16;
+constexpr int32_t LargestTileShift = 12;  // TiledMaxTileSide
+
+bool AddPng(const std::string& name, const uint8_t* pixels, int32_t width, int32_t height,
+            const uint8_t* palette, int32_t transparent, std::vector<ExportedFile>* outputs,
+            std::string* reason) {
+    ExportedFile output{name, {}};
+    std::string why;
+    if (!EncodeIndexedPng(pixels, width, height, palette, transparent, &output.bytes, &why)) {
+        *reason = name + ": " + why;
+        return false;
+    }
+    outputs->push_back(std::move(output));
+    return true;
+}
+
+void AddText(const std::string& name, const std::string& text, std::vector<ExportedFile>* outputs) {
+    outputs->push_back({name, std::vector<uint8_t>(text.begin(), text.end())});
+}
+
+}  // namespace
+
+bool ExportScene(const ExportSource& data, std::vector<ExportedFile>* outputs, std::string* reason) {
+    const TileSet& tiles = *data.tiles;
+    if (tiles.widthShift > LargestTileShift || tiles.heightShift > LargestTileShift) {
+        *reason = "tile.bin's tiles are larger than the 4096 \u00d7 4096 pixels a sheet here holds";
+        return false;
+    }
+    const int32_t tileWidth = 1 << tiles.widthShift;
+    const int32_t tileHeight = 1 << tiles.heightShift;
+    const int32_t columns = std::min<int32_t>(SheetColumns, tiles.count);
+    const int32_t rows = (tiles.count + columns - 1) / columns;
+    const int32_t sheetWidth = columns * tileWidth;
+    const int32_t sheetHeight = rows * tileHeight;
+    std::vector<uint8_t> sheet(static_cast<size_t>(sheetWidth) * sheetHeight, 0);
+    const size_t tileBytes = static_cast<size_t>(tileWidth) * tileHeight;
+    for (int32_t t = 0; t < tiles.count; ++t) {
+        const uint8_t* tile = tiles.pixels + tileBytes * t;
+        const size_t left = static_cast<size_t>(t % columns) * tileWidth;
+        const size_t top = static_cast<size_t>(t / columns) * tileHeight;
+        for (int32_t y = 0; y < tileHeight; ++y) {
+            std::copy(tile + static_cast<size_t>(y) * tileWidth,
+                      tile + static_cast<size_t>(y + 1) * tileWidth,
+                      sheet.begin() + static_cast<ptrdiff_t>((top + y) * sheetWidth + left));
+        }
+    }
+    if (!AddPng("tiles.png", sheet.data(), sheetWidth, sheetHeight, data.palette,
+                NoTransparentIndex, outputs, reason)) {
+        return false;
+    }
+
+    TsxLayout tileSet;
+    tileSet.name = "tiles";
+    tileSet.tileWidth = tileWidth;
+    tileSet.tileHeight = tileHeight;
+    tileSet.tileCount = tiles.count;
+    tileSet.columns = columns;
+    tileSet.imageSource = "tiles.png";
+    tileSet.imageWidth = sheetWidth;
+    tileSet.imageHeight = sheetHeight;
+    AddText("tiles.tsx", FormatTsx(tileSet), outputs);
+
+    TmxLayout map;
+    map.width = data.map->width;
+    map.height = data.map->height;
+    map.tileWidth = tileWidth;
+    map.tileHeight = tileHeight;
+    map.tileSetSource = "tiles.tsx";
+    map.layerName = "map";
+    map.cells.reserve(static_cast<size_t>(map.width) * map.height);
+    for (int32_t r = 0; r < map.height; ++r) {
+        for (int32_t c = 0; c < map.width; ++c) {
+            map.cells.push_back(static_cast<uint32_t>(data.map->rows[r][c]) + 1);  // firstgid 1
+        }
+    }
+    AddText("scene.tmx", FormatTmx(map), outputs);
+
+    const Bitmap8& veltor = *data.veltor;
+    const Bitmap8& korea = *data.korea;
+    if (!AddPng("veltor.png", veltor.pixels, veltor.width, veltor.height, data.palette,
+                SweepingSpriteKey, outputs, reason) ||
+        !AddPng("korea.png", korea.pixels, korea.width, korea.height, data.palette,
+                CornerSpriteKey, outputs, reason)) {
+        return false;
+    }
+    const int32_t stripWidth = AnimationFrames * AnimationFrameWidth;
+    std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * AnimationFrameHeight);
+    for (int32_t f = 0; f < AnimationFrames; ++f) {
+        for (int32_t y = 0; y < AnimationFrameHeight; ++y) {
+            std::copy(data.rimbo->frames[f] + y * AnimationFrameWidth,
+                      data.rimbo->frames[f] + (y + 1) * AnimationFrameWidth,
+                      strip.begin() + y * stripWidth + f * AnimationFrameWidth);
+        }
+    }
+    if (!AddPng("rimbo.png", strip.data(), stripWidth, AnimationFrameHeight, data.palette,
+                AnimationKey, outputs, reason)) {
+        return false;
+    }
+    AddText("palette.gpl", FormatGimpPalette(data.palette), outputs);
+    return true;
+}

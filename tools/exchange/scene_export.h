@@ -1,0 +1,38 @@
+#pragma once
+// The files of `demo-assets export`, made in memory from the loaded data set:
+//   scene.tmx    the map: one CSV tile layer "map", tile set tiles.tsx
+//   tiles.tsx    the tile set: the tile size, the tile count, tiles.png
+//   tiles.png    every tile, tile 0 first, 16 to a row (the rest of the last
+//                row index 0), indexed with the full palette
+//   veltor.png, korea.png   the sprites, indexed, their key colour
+//                transparent (tRNS)
+//   rimbo.png    the ten frames side by side, key colour transparent
+//   palette.gpl  the palette (tools/exchange/gimp_palette.h)
+// demo-assets import reads these back into the same six files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/bitmap8.h"
+#include "assets/data_files.h"
+
+// The six records as the programs' readers yield them; the map already passed
+// the programs' checks against the tiles.
+struct ExportSource {
+    const Bitmap8* veltor;
+    const Bitmap8* korea;
+    const AnimationStrip* rimbo;
+    const uint8_t* palette;
+    const TileSet* tiles;
+    const TileMap* map;
+};
+
+struct ExportedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// False with the reason when a picture cannot be a PNG (a side of 0) or the
+// tiles are larger than a Tiled sheet here takes (4096 pixels a side).
+bool ExportScene(const ExportSource& data, std::vector<ExportedFile>* files, std::string* reason);

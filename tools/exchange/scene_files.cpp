@@ -1,0 +1,66 @@
+#include "tools/exchange/scene_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool Fail(std::string* reason, const std::string& path, const std::string& text) {
+    *reason = path + ": " + text;
+    return false;
+}
+
+}  // namespace
+
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+    bytes->clear();
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return Fail(reason, path, errno == ENOENT ? "no such file" : std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) return Fail(reason, path, "is a directory");
+    if (!S_ISREG(status.st_mode)) return Fail(reason, path, "is not a regular file");
+    if (status.st_size > LargestInputFile) {
+        return Fail(reason, path, "is " + std::to_string(status.st_size) + " bytes; at most " +
+                                      std::to_string(LargestInputFile) + " are read");
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return Fail(reason, path, std::strerror(errno));
+    bytes->resize(static_cast<size_t>(status.st_size));
+    const size_t read = std::fread(bytes->data(), 1, bytes->size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed || read != bytes->size()) {
+        bytes->clear();
+        return Fail(reason, path, "cannot be read whole");
+    }
+    return true;
+}
+
+bool ReadInputText(const std::string& path, std::string* text, std::string* reason) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInputFile(path, &bytes, reason)) return false;
+    text->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool InputExists(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+bool MakeOutputDirectory(const std::string& directory, std::string* reason) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error || !std::filesystem::is_directory(directory, error)) {
+        *reason = "cannot make the directory \"" + directory + "\": " +
+                  (error ? error.message() : std::string("a file of that name is in the way"));
+        return false;
+    }
+    return true;
+}

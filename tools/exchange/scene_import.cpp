@@ -1,0 +1,358 @@
+#include "tools/exchange/scene_import.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "app/map_checks.h"
+#include "app/scene_load.h"
+#include "assets/bitmap8.h"
+#include "assets/data_files.h"
+#include "assets/bmp_encoder.h"
+#include "tools/exchange/gimp_palette.h"
+#include "tools/exchange/scene_files.h"
+#include "tools/exchange/scene_images.h"
+#include "tools/exchange/tiled_map.h"
+#include "tools/exchange/tmj_reader.h"
+#include "tools/exchange/tmx_reader.h"
+
+const char* const ImportedFileNames[ImportedFileCount] = {
+    SweepingSpriteFile, CornerSpriteFile, AnimationFile, PaletteFile, TileSetFile, TileMapFile};
+
+namespace {
+
+enum ImportedFile { Veltor, Korea, Rimbo, Palette, Tiles, Map };
+
+// The larger of the two programs' screens: a map that suits it suits both.
+constexpr int32_t LargestScreenWidth = 640;
+constexpr int32_t LargestScreenHeight = 480;
+constexpr int64_t LargestTileCount = 32767;  // a signed 16-bit count in tile.bin
+
+const char* const Times = " \u00d7 ";
+
+bool Fail(std::string* reason, const std::string& text) {
+    *reason = text;
+    return false;
+}
+
+std::string Size(int64_t width, int64_t height) {
+    return std::to_string(width) + Times + std::to_string(height);
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+int32_t Shift(int32_t side) {
+    int32_t shift = 0;
+    while ((1 << shift) < side) ++shift;
+    return shift;
+}
+
+struct Sheet {
+    std::vector<uint8_t> indices;
+    int32_t width = 0;
+    int32_t columns = 0;
+    int32_t count = 0;
+};
+
+// The tile set's geometry on its image: a whole number of tiles each way.
+bool LayOutSheet(const TiledTileSet& set, const DecodedPng& image, Sheet* sheet,
+                 std::string* reason) {
+    const int64_t stepX = int64_t{set.tileWidth} + set.spacing;
+    const int64_t stepY = int64_t{set.tileHeight} + set.spacing;
+    const int64_t acrossX = int64_t{image.width} - 2 * set.margin + set.spacing;
+    const int64_t acrossY = int64_t{image.height} - 2 * set.margin + set.spacing;
+    if (acrossX <= 0 || acrossY <= 0 || acrossX % stepX != 0 || acrossY % stepY != 0) {
+        std::string spacing;
+        if (set.margin != 0 || set.spacing != 0) {
+            spacing = " with margin " + std::to_string(set.margin) + " and spacing " +
+                      std::to_string(set.spacing);
+        }
+        return Fail(reason, set.image + ": the sheet is " + Size(image.width, image.height) +
+                                " pixels, not a whole number of " +
+                                Size(set.tileWidth, set.tileHeight) + " tiles" + spacing);
+    }
+    const int64_t capacity = (acrossX / stepX) * (acrossY / stepY);
+    int64_t count = set.tileCount >= 0 ? set.tileCount : capacity;
+    if (count > capacity) {
+        return Fail(reason, set.where + ": the tile set has " + std::to_string(count) +
+                                " tiles, but " + set.image + " holds " + std::to_string(capacity));
+    }
+    if (count < 1) return Fail(reason, set.where + ": the tile set has no tiles");
+    if (count > LargestTileCount) {
+        return Fail(reason, set.where + ": the tile set has " + std::to_string(count) +
+                                " tiles; tile.bin holds at most 32767");
+    }
+    sheet->columns = static_cast<int32_t>(acrossX / stepX);
+    sheet->count = static_cast<int32_t>(count);
+    sheet->width = image.width;
+    return true;
+}
+
+// Pixel (x, y) of a tile shown with Tiled's flips comes from the stored tile
+// by undoing them in reverse: Tiled mirrors on the diagonal first, then
+// horizontally, then vertically.
+void CopyTile(const Sheet& sheet, const TiledTileSet& set, int32_t tile, uint32_t flips,
+              uint8_t* out) {
+    const int32_t width = set.tileWidth;
+    const int32_t height = set.tileHeight;
+    const size_t left = static_cast<size_t>(set.margin) +
+                        static_cast<size_t>(tile % sheet.columns) * (width + set.spacing);
+    const size_t top = static_cast<size_t>(set.margin) +
+                       static_cast<size_t>(tile / sheet.columns) * (height + set.spacing);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t u = (flips & GidFlipHorizontal) != 0 ? width - 1 - x : x;
+            int32_t v = (flips & GidFlipVertical) != 0 ? height - 1 - y : y;
+            if ((flips & GidFlipDiagonal) != 0) std::swap(u, v);
+            out[static_cast<size_t>(y) * width + x] =
+                sheet.indices[(top + v) * static_cast<size_t>(sheet.width) + left + u];
+        }
+    }
+}
+
+struct CellTiles {
+    std::vector<int16_t> cells;                        // the map's tile indices
+    std::vector<std::pair<int32_t, uint32_t>> baked;  // tile and flips, in index order
+};
+
+bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSet& set,
+              const Sheet& sheet, CellTiles* tiles, std::string* reason) {
+    std::map<std::pair<int32_t, uint32_t>, int32_t> bakedIndex;
+    tiles->cells.resize(map.cells.size());
+    const int64_t lastGid = int64_t{set.firstGid} + sheet.count - 1;
+    for (size_t i = 0; i < map.cells.size(); ++i) {
+        const uint32_t gid = map.cells[i];
+        const int64_t column = static_cast<int64_t>(i % static_cast<size_t>(map.width));
+        const int64_t row = static_cast<int64_t>(i / static_cast<size_t>(map.width));
+        const std::string place = mapPath + ": " + CellPlace(column, row);
+        if (gid == 0) {
+            return Fail(reason, place + " is empty; every cell of the demo's map needs a tile");
+        }
+        if ((gid & GidRotateHexagonal) != 0) {
+            return Fail(reason, place + " has the hexagonal rotation bit; the map is orthogonal");
+        }
+        const int64_t id = gid & GidTileBits;
+        if (id < set.firstGid || id > lastGid) {
+            return Fail(reason, place + " names tile id " + std::to_string(id) + "; " + set.where +
+                                    " has ids " + std::to_string(set.firstGid) + " to " +
+                                    std::to_string(lastGid));
+        }
+        const int32_t tile = static_cast<int32_t>(id - set.firstGid);
+        const uint32_t flips = gid & GidFlipBits;
+        if (flips == 0) {
+            tiles->cells[i] = static_cast<int16_t>(tile);
+            continue;
+        }
+        if ((flips & GidFlipDiagonal) != 0 && set.tileWidth != set.tileHeight) {
+            return Fail(reason, place + " is rotated; only square tiles can be, and these are " +
+                                    Size(set.tileWidth, set.tileHeight));
+        }
+        const auto key = std::make_pair(tile, flips);
+        auto found = bakedIndex.find(key);
+        if (found == bakedIndex.end()) {
+            const int64_t index = int64_t{sheet.count} + static_cast<int64_t>(tiles->baked.size());
+            if (index >= LargestTileCount) {
+                return Fail(reason, place + " needs one more flipped tile than the 32767 that "
+                                            "tile.bin holds");
+            }
+            found = bakedIndex.emplace(key, static_cast<int32_t>(index)).first;
+            tiles->baked.push_back(key);
+        }
+        tiles->cells[i] = static_cast<int16_t>(found->second);
+    }
+    return true;
+}
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTileSet& set,
+                const DecodedPng& image,
+                const uint8_t* palette, ImportedScene* scene, std::string* reason) {
+    for (const int32_t side : {set.tileWidth, set.tileHeight}) {
+        if ((side & (side - 1)) != 0) {
+            return Fail(reason, set.where + ": tiles are " + Size(set.tileWidth, set.tileHeight) +
+                                    " pixels; the demo's tile sides are powers of two "
+                                    "(1, 2, 4, 8, 16, ...)");
+        }
+    }
+    if (map.tileWidth != set.tileWidth || map.tileHeight != set.tileHeight) {
+        return Fail(reason, set.where + ": tiles are " + Size(set.tileWidth, set.tileHeight) +
+                                " pixels; the map's cells are " +
+                                Size(map.tileWidth, map.tileHeight));
+    }
+    Sheet sheet;
+    if (!LayOutSheet(set, image, &sheet, reason)) return false;
+    CellTiles tiles;
+    if (!MapCells(map, mapPath, set, sheet, &tiles, reason)) return false;
+    const int64_t count = sheet.count + static_cast<int64_t>(tiles.baked.size());
+    const int64_t tileBytes = int64_t{set.tileWidth} * set.tileHeight;
+    if (count * tileBytes > ImportMaxTileBytes) {
+        return Fail(reason, set.where + ": " + std::to_string(count) + " tiles of " +
+                                Size(set.tileWidth, set.tileHeight) + " pixels take " +
+                                std::to_string(count * tileBytes) + " bytes; the importer makes "
+                                "at most " + std::to_string(ImportMaxTileBytes));
+    }
+    // Only the tiles' own pixels are the artist's; margins, spacing and the
+    // slots after the last tile may hold anything.
+    std::vector<uint8_t> used(static_cast<size_t>(image.width) * image.height, 0);
+    for (int32_t t = 0; t < sheet.count; ++t) {
+        const size_t left = static_cast<size_t>(set.margin) +
+                            static_cast<size_t>(t % sheet.columns) * (set.tileWidth + set.spacing);
+        const size_t top = static_cast<size_t>(set.margin) +
+                           static_cast<size_t>(t / sheet.columns) * (set.tileHeight + set.spacing);
+        for (int32_t y = 0; y < set.tileHeight; ++y) {
+            std::memset(&used[(top + y) * static_cast<size_t>(image.width) + left], 1,
+                        static_cast<size_t>(set.tileWidth));
+        }
+    }
+    if (!ToPaletteIndices(image, set.image, palette, NoKey, &sheet.indices, reason, &used)) {
+        return false;
+    }
+
+    std::vector<uint8_t>& tileBin = scene->files[Tiles];
+    tileBin.clear();
+    tileBin.push_back(static_cast<uint8_t>(Shift(set.tileWidth)));
+    tileBin.push_back(static_cast<uint8_t>(Shift(set.tileHeight)));
+    PutU16(tileBin, static_cast<uint32_t>(count));
+    tileBin.resize(4 + static_cast<size_t>(count * tileBytes));
+    uint8_t* out = tileBin.data() + 4;
+    for (int32_t t = 0; t < sheet.count; ++t, out += tileBytes) CopyTile(sheet, set, t, 0, out);
+    for (const auto& [tile, flips] : tiles.baked) {
+        CopyTile(sheet, set, tile, flips, out);
+        out += tileBytes;
+    }
+
+    std::vector<uint8_t>& mapBin = scene->files[Map];
+    mapBin.clear();
+    PutU16(mapBin, static_cast<uint32_t>(map.width));
+    PutU16(mapBin, static_cast<uint32_t>(map.height));
+    for (const int16_t cell : tiles.cells) PutU16(mapBin, static_cast<uint16_t>(cell));
+    return true;
+}
+
+bool ChoosePalette(const std::string& gpl, const TiledTileSet& set, const DecodedPng& sheet,
+                   uint8_t* palette, std::string* reason) {
+    if (!gpl.empty()) {
+        std::string text;
+        return ReadInputText(gpl, &text, reason) && ParseGimpPalette(text, gpl, palette, reason);
+    }
+    if (sheet.form != PngForm::Indexed) {
+        return Fail(reason, set.image + ": an RGB picture has no palette of its own, and no "
+                                        "palette.gpl is given");
+    }
+    std::memset(palette, 0, PaletteBytes);
+    std::memcpy(palette, sheet.palette.data(), sheet.palette.size());
+    return true;
+}
+
+bool BuildSprite(const std::string& path, const uint8_t* palette, int32_t key,
+                 std::vector<uint8_t>* bmp, std::string* reason) {
+    DecodedPng picture;
+    if (!ReadPicture(path, &picture, reason)) return false;
+    if (picture.width > Bitmap8MaxSide || picture.height > Bitmap8MaxSide) {
+        return Fail(reason, path + ": the picture is " + Size(picture.width, picture.height) +
+                                " pixels; a sprite is at most 32767 each way");
+    }
+    std::vector<uint8_t> indices;
+    if (!ToPaletteIndices(picture, path, palette, key, &indices, reason)) return false;
+    *bmp = EncodeBmp8(indices.data(), picture.width, picture.height, palette);
+    return true;
+}
+
+bool BuildAnimation(const std::string& path, const uint8_t* palette, std::vector<uint8_t>* strip,
+                    std::string* reason) {
+    DecodedPng picture;
+    if (!ReadPicture(path, &picture, reason)) return false;
+    const int32_t width = AnimationFrames * AnimationFrameWidth;
+    if (picture.width != width || picture.height != AnimationFrameHeight) {
+        return Fail(reason, path + ": the picture is " + Size(picture.width, picture.height) +
+                                " pixels; the animation is " + std::to_string(AnimationFrames) +
+                                " frames of " + Size(AnimationFrameWidth, AnimationFrameHeight) +
+                                " side by side (" + Size(width, AnimationFrameHeight) + ")");
+    }
+    std::vector<uint8_t> indices;
+    if (!ToPaletteIndices(picture, path, palette, AnimationKey, &indices, reason)) return false;
+    strip->resize(static_cast<size_t>(AnimationFrames) * AnimationFrameBytes);
+    for (int32_t f = 0; f < AnimationFrames; ++f) {
+        for (int32_t y = 0; y < AnimationFrameHeight; ++y) {
+            std::memcpy(strip->data() + f * AnimationFrameBytes + y * AnimationFrameWidth,
+                        indices.data() + y * width + f * AnimationFrameWidth,
+                        AnimationFrameWidth);
+        }
+    }
+    return true;
+}
+
+// The programs' readers and checks over the bytes, so that what is written
+// is what they load.
+bool CheckAsThePrograms(const ImportedScene& scene, std::string* reason) {
+    std::string why;
+    const auto& files = scene.files;
+    for (const int sprite : {Veltor, Korea}) {
+        Bitmap8* bitmap = DecodeBitmap8(files[sprite].data(), files[sprite].size(), &why);
+        ReleaseBitmap8(bitmap);
+        if (bitmap == nullptr) return Fail(reason, CannotLoad(ImportedFileNames[sprite], why));
+    }
+    TileSet* tiles = DecodeTileSet(files[Tiles].data(), files[Tiles].size(), &why);
+    if (tiles == nullptr) return Fail(reason, CannotLoad(TileSetFile, why));
+    TileMap* map = DecodeTileMap(files[Map].data(), files[Map].size(), &why);
+    bool passed = map != nullptr &&
+                  CheckMapAgainstTiles(*map, *tiles, LargestScreenWidth, LargestScreenHeight, &why);
+    ReleaseTileMap(map);
+    ReleaseTileSet(tiles);
+    if (!passed) return Fail(reason, CannotLoad(TileMapFile, why));
+    return true;
+}
+
+}  // namespace
+
+bool ReadTiledMapFile(const std::string& path, TiledMap* map, std::string* reason) {
+    std::string text;
+    if (!ReadInputText(path, &text, reason)) return false;
+    const ReadTileSetFile readTileSet = [](const std::string& tileSetPath, std::string* tileSet,
+                                           std::string* why) {
+        return ReadInputText(tileSetPath, tileSet, why);
+    };
+    bool json = EndsWith(path, ".tmj") || EndsWith(path, ".json");
+    if (!json && !EndsWith(path, ".tmx")) {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        json = first != std::string::npos && text[first] == '{';
+    }
+    return json ? ReadTmj(text, path, readTileSet, map, reason)
+                : ReadTmx(text, path, readTileSet, map, reason);
+}
+
+bool ImportScene(const ImportSources& sources, ImportedScene* scene,
+                 std::vector<std::string>* warnings, std::string* reason) {
+    TiledMap map;
+    if (!ReadTiledMapFile(sources.map, &map, reason)) return false;
+    if (map.tileSets.size() != 1) {
+        return Fail(reason, sources.map + ": the map has " + std::to_string(map.tileSets.size()) +
+                                " tile sets; the demo's map takes its tiles from exactly one");
+    }
+    const TiledTileSet& set = map.tileSets[0];
+    DecodedPng sheet;
+    if (!ReadPicture(set.image, &sheet, reason)) return false;
+    uint8_t palette[PaletteBytes];
+    if (!ChoosePalette(sources.palette, set, sheet, palette, reason)) return false;
+    if (!BuildTiles(map, sources.map, set, sheet, palette, scene, reason)) return false;
+    sheet = DecodedPng();
+    if (!BuildSprite(sources.veltor, palette, SweepingSpriteKey, &scene->files[Veltor], reason) ||
+        !BuildSprite(sources.korea, palette, CornerSpriteKey, &scene->files[Korea], reason) ||
+        !BuildAnimation(sources.rimbo, palette, &scene->files[Rimbo], reason)) {
+        return false;
+    }
+    scene->files[Palette].assign(palette, palette + PaletteBytes);
+    if (!CheckAsThePrograms(*scene, reason)) return false;
+    for (const std::string& layer : map.ignoredLayers) {
+        warnings->push_back(sources.map + ": layer " + layer + " ignored; the map is the first "
+                            "tile layer, \"" + map.layerName + "\"");
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Builds the six files the programs read from a Tiled map and the pictures
+// beside it, entirely in memory: nothing is written unless all six are made
+// and pass the programs' own readers and checks.
+//
+// Choices, each the simplest that keeps a user's work:
+// - Layers: the map's first top-level tile layer is the map; every other
+//   layer is ignored, and named in a warning.
+// - Flips: a cell that Tiled flips or rotates gets its tile baked, flipped,
+//   into the tile set as an extra tile after the sheet's (one per distinct
+//   tile and flip, in the order cells first use them); the demo cannot flip.
+//   Rotations (the diagonal flip) need square tiles.
+// - Palette: the .gpl when given, else the tile sheet's own palette (an
+//   indexed PNG's PLTE or a BMP's colour table; entries it lacks are black).
+// - Tile count: the tile set's tilecount when it has one, else every tile the
+//   sheet holds.
+// - Keys: transparent pixels become the programs' key colours (253 in
+//   veltor.bmp, 254 in korea.bmp, 0 in rimbo.bin).
+// Refused, with the reason, naming the file and the place: see the readers
+// (tools/exchange/tmx_reader.h, tools/exchange/scene_images.h) and ImportScene's body.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int ImportedFileCount = 6;
+extern const char* const ImportedFileNames[ImportedFileCount];  // veltor.bmp ... map.bin
+
+// The importer's own bound on tile.bin, below the programs' 2^31: a few
+// baked flips of large tiles could otherwise ask for gigabytes.
+constexpr int64_t ImportMaxTileBytes = int64_t{256} << 20;
+
+struct ImportSources {
+    std::string map;      // .tmx, or .tmj / .json
+    std::string veltor;   // the pictures
+    std::string korea;
+    std::string rimbo;    // ten 51 x 62 frames side by side
+    std::string palette;  // a .gpl, or empty for the tile sheet's palette
+};
+
+struct ImportedScene {
+    std::vector<uint8_t> files[ImportedFileCount];  // in ImportedFileNames' order
+};
+
+// warnings receives one line per thing left out (the ignored layers).
+bool ImportScene(const ImportSources& sources, ImportedScene* scene,
+                 std::vector<std::string>* warnings, std::string* reason);
+
+// The Tiled map at path, read as its ending (or, failing that, its first
+// character) says; external tile sets are read from the disk.
+struct TiledMap;
+bool ReadTiledMapFile(const std::string& path, TiledMap* map, std::string* reason);
