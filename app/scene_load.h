@@ -14,17 +14,7 @@
 #include <string>
 
 #include "app/frame_driver.h"
-
-constexpr const char* SweepingSpriteFile = "veltor.bmp";
-constexpr const char* CornerSpriteFile = "korea.bmp";
-constexpr const char* AnimationFile = "rimbo.bin";
-constexpr const char* PaletteFile = "palette.bin";
-constexpr const char* TileSetFile = "tile.bin";
-constexpr const char* TileMapFile = "map.bin";
-
-constexpr uint8_t SweepingSpriteKey = 253;
-constexpr uint8_t CornerSpriteKey = 254;
-constexpr uint8_t AnimationKey = 0;
+#include "assets/data_set_files.h"
 
 // "veltor.bmp": plainSprite and mirroredSprite; the bitmap is released.
 bool LoadSweepingSprites(DemoState& scene, std::string* failure);

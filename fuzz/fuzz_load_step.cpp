@@ -37,7 +37,7 @@ namespace {
 constexpr int RunFrames = 3;
 
 // Tiles one pixel wide and thousands high are valid, but the scroller copies
-// them a line of one byte at a time: 1 x 65536 tiles on a 640 x 480 screen
+// them a line of one byte at a time: 1 x 65536 tiles on demo-ddraw's screen
 // make a ring of 84 million lines, a second to build in a release build and
 // more than the fuzzer's timeout under the sanitizers. Inputs whose first
 // window alone takes more lines than this are left out, and so are those
@@ -276,8 +276,8 @@ void CheckLoaded(const MemoryDisplay& screen, const LoadStepInput& input,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LoadStepInput files = SplitLoadStepInput(data, size);
-    const int32_t width = files.smallScreen ? 480 : 640;
-    const int32_t height = files.smallScreen ? 272 : 480;
+    const int32_t width = LoadStepProgram(files.smallScreen).frameWidth;
+    const int32_t height = LoadStepProgram(files.smallScreen).frameHeight;
     if (TileLinesOfFirstWindow(files, width, height) > MostTileLinesPlaced) return -1;
     if (files.sizes[4] >= 2 && files.bytes[4][0] <= 30 && files.bytes[4][1] <= 30 &&
         TileScroller::RingBytes(width, height, files.bytes[4][0], files.bytes[4][1]) >

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-const char* const LoadStepFileNames[LoadStepFileCount] = {
-    "veltor.bmp", "korea.bmp", "rimbo.bin", "palette.bin", "tile.bin", "map.bin",
-};
+std::string LoadStepScreenName(bool smallScreen) {
+    const ProgramDescription& program = LoadStepProgram(smallScreen);
+    return std::to_string(program.frameWidth) + "x" + std::to_string(program.frameHeight);
+}
 
 LoadStepInput SplitLoadStepInput(const uint8_t* data, size_t size) {
     uint8_t header[LoadStepHeaderBytes] = {};

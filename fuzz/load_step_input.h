@@ -12,16 +12,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-constexpr int LoadStepFileCount = 6;
+#include "assets/data_set_files.h"
+#include "programs/program_table.h"
+
+constexpr int LoadStepFileCount = DataSetFileCount;
 constexpr size_t LoadStepHeaderBytes = 4 * LoadStepFileCount + 1;
 
 // The names the programs read, in the order the load reads them.
-extern const char* const LoadStepFileNames[LoadStepFileCount];
+constexpr const char* const (&LoadStepFileNames)[LoadStepFileCount] = DataSetFileNames;
 
-// The 480 x 272 screen of demo-gdi instead of the 640 x 480 of demo-ddraw.
+// demo-gdi's smaller frame instead of demo-ddraw's.
 constexpr uint8_t LoadStepSmallScreen = 1;
+constexpr const ProgramDescription& LoadStepProgram(bool smallScreen) {
+    return smallScreen ? GdiProgram : DirectDrawProgram;
+}
+// "WxH" of that program's frame, for the seeds' names.
+std::string LoadStepScreenName(bool smallScreen);
 // File i is left out of the directory; its bytes are still taken from the input.
 constexpr uint8_t LoadStepLeaveOut(int file) { return static_cast<uint8_t>(2u << file); }
 

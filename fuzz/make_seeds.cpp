@@ -19,7 +19,9 @@
 
 #include "assets/bitmap8.h"
 #include "assets/byte_reader.h"
+#include "assets/data_file_writers.h"
 #include "assets/data_files.h"
+#include "assets/data_set_files.h"
 #include "fuzz/load_step_input.h"
 #include "tests/assets/asset_file_builders.h"
 #include "tools/art/default_data.h"
@@ -50,31 +52,37 @@ bool ReadWhole(const std::filesystem::path& path, Bytes* bytes) {
     return true;
 }
 
+// The six files of a scene, by what they hold.
+Bytes& FileOf(Bytes (&files)[LoadStepFileCount], DataSetFile file) {
+    return files[DataSetIndex(file)];
+}
+const Bytes& FileOf(const Bytes (&files)[LoadStepFileCount], DataSetFile file) {
+    return files[DataSetIndex(file)];
+}
+
 // A map of width x height cells, each naming one of the first `count` tiles.
 Bytes MapOfTiles(int32_t width, int32_t height, int32_t count) {
-    Bytes map;
-    PutU16(map, static_cast<uint16_t>(width));
-    PutU16(map, static_cast<uint16_t>(height));
-    for (int32_t cell = 0; cell < width * height; ++cell) {
-        PutU16(map, static_cast<uint16_t>(cell % count));
+    std::vector<int16_t> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t cell = 0; cell < cells.size(); ++cell) {
+        cells[cell] = static_cast<int16_t>(cell % static_cast<size_t>(count));
     }
-    return map;
+    return EncodeTileMap(static_cast<int16_t>(width), static_cast<int16_t>(height), cells.data());
 }
 
 // A small scene with tiles of 2^widthShift x 2^heightShift pixels on a map of
-// columns x rows tiles (0: the least that a 640 x 480 screen needs).
+// columns x rows tiles (0: the least that the largest frame needs).
 void SmallScene(Bytes (&files)[LoadStepFileCount], uint8_t widthShift, uint8_t heightShift,
                 int16_t count = 4, int32_t columns = 0, int32_t rows = 0) {
-    files[0] = BuildBmp({13, 5, 0});
-    files[1] = BuildBmp({7, -9, 16});
-    files[2] = BuildAnimationStrip();
-    files[3] = BuildPalette();
-    files[4] = BuildTileSet(widthShift, heightShift, count);
+    FileOf(files, DataSetFile::SweepingSprite) = BuildBmp({13, 5, 0});
+    FileOf(files, DataSetFile::CornerSprite) = BuildBmp({7, -9, 16});
+    FileOf(files, DataSetFile::Animation) = BuildAnimationStrip();
+    FileOf(files, DataSetFile::Palette) = BuildPalette();
+    FileOf(files, DataSetFile::TileSet) = BuildTileSet(widthShift, heightShift, count);
     const int32_t tileWidth = 1 << widthShift;
     const int32_t tileHeight = 1 << heightShift;
-    if (columns == 0) columns = (640 + tileWidth - 1) / tileWidth + 2;
-    if (rows == 0) rows = (480 + tileHeight - 1) / tileHeight + 2;
-    files[5] = MapOfTiles(columns, rows, count);
+    if (columns == 0) columns = (LargestFrameWidth + tileWidth - 1) / tileWidth + 2;
+    if (rows == 0) rows = (LargestFrameHeight + tileHeight - 1) / tileHeight + 2;
+    FileOf(files, DataSetFile::TileMap) = MapOfTiles(columns, rows, count);
 }
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -106,18 +114,26 @@ std::string DefaultMapAsJson(const Bytes& mapBin) {
 // The export of the default set, from its six files' bytes.
 bool ExportDefaults(const Bytes (&files)[LoadStepFileCount], std::vector<ExportedFile>* exported) {
     std::string reason;
-    Bitmap8* veltor = DecodeBitmap8(files[0].data(), files[0].size(), &reason);
-    Bitmap8* korea = DecodeBitmap8(files[1].data(), files[1].size(), &reason);
-    AnimationStrip* rimbo = DecodeAnimationStrip(files[2].data(), files[2].size(), &reason);
-    uint8_t* palette = DecodePalette(files[3].data(), files[3].size(), &reason);
-    TileSet* tiles = DecodeTileSet(files[4].data(), files[4].size(), &reason);
-    TileMap* map = DecodeTileMap(files[5].data(), files[5].size(), &reason);
-    const bool made = veltor && korea && rimbo && palette && tiles && map &&
-                      ExportScene({veltor, korea, rimbo, palette, tiles, map}, exported, &reason);
+    const auto file = [&files](DataSetFile which) -> const Bytes& { return FileOf(files, which); };
+    const Bytes& sweepingBmp = file(DataSetFile::SweepingSprite);
+    const Bytes& cornerBmp = file(DataSetFile::CornerSprite);
+    const Bytes& strip = file(DataSetFile::Animation);
+    const Bytes& paletteBin = file(DataSetFile::Palette);
+    const Bytes& tileBin = file(DataSetFile::TileSet);
+    const Bytes& mapBin = file(DataSetFile::TileMap);
+    Bitmap8* sweepingSprite = DecodeBitmap8(sweepingBmp.data(), sweepingBmp.size(), &reason);
+    Bitmap8* cornerSprite = DecodeBitmap8(cornerBmp.data(), cornerBmp.size(), &reason);
+    AnimationStrip* animation = DecodeAnimationStrip(strip.data(), strip.size(), &reason);
+    uint8_t* palette = DecodePalette(paletteBin.data(), paletteBin.size(), &reason);
+    TileSet* tiles = DecodeTileSet(tileBin.data(), tileBin.size(), &reason);
+    TileMap* map = DecodeTileMap(mapBin.data(), mapBin.size(), &reason);
+    const bool made = sweepingSprite && cornerSprite && animation && palette && tiles && map &&
+                      ExportScene({sweepingSprite, cornerSprite, animation, palette, tiles, map},
+                                  exported, &reason);
     if (!made) std::fprintf(stderr, "fuzz_make_seeds: cannot export the defaults: %s\n", reason.c_str());
-    ReleaseBitmap8(veltor);
-    ReleaseBitmap8(korea);
-    ReleaseAnimationStrip(rimbo);
+    ReleaseBitmap8(sweepingSprite);
+    ReleaseBitmap8(cornerSprite);
+    ReleaseAnimationStrip(animation);
     ReleasePalette(palette);
     ReleaseTileSet(tiles);
     ReleaseTileMap(map);
@@ -167,35 +183,37 @@ int main(int argc, char** argv) {
     Bytes small[LoadStepFileCount];
     SmallScene(small, 4, 4);
 
+    const std::string large = LoadStepScreenName(false);
+    const std::string smaller = LoadStepScreenName(true);
     struct Seed {
         std::string target;
         std::string name;
         Bytes bytes;
     };
     std::vector<Seed> seeds{
-        {"bitmap8", "default_veltor.bmp", defaults[0]},
-        {"bitmap8", "default_korea.bmp", defaults[1]},
+        {"bitmap8", std::string("default_") + SweepingSpriteFile, FileOf(defaults, DataSetFile::SweepingSprite)},
+        {"bitmap8", std::string("default_") + CornerSpriteFile, FileOf(defaults, DataSetFile::CornerSprite)},
         {"bitmap8", "small.bmp", BuildBmp({3, 2, 4})},
         {"bitmap8", "padded_rows.bmp", BuildBmp({5, 3, 2})},
         {"bitmap8", "top_down_gap.bmp", BuildBmp({6, -2, 3, 40, 5})},
         {"bitmap8", "v5_header.bmp", BuildBmp({4, 2, 2, 124})},
         {"bitmap8", "full_table.bmp", BuildBmp({2, 2, 0})},
         {"bitmap8", "no_rows.bmp", BuildBmp({7, 0, 1})},
-        {"animation_strip", "default_rimbo.bin", defaults[2]},
+        {"animation_strip", std::string("default_") + AnimationFile, FileOf(defaults, DataSetFile::Animation)},
         {"animation_strip", "rimbo.bin", BuildAnimationStrip()},
-        {"palette", "default_palette.bin", defaults[3]},
+        {"palette", std::string("default_") + PaletteFile, FileOf(defaults, DataSetFile::Palette)},
         {"palette", "palette.bin", BuildPalette()},
-        {"tile_set", "default_tile.bin", defaults[4]},
+        {"tile_set", std::string("default_") + TileSetFile, FileOf(defaults, DataSetFile::TileSet)},
         {"tile_set", "tiny.bin", BuildTileSet(1, 1, 3)},
         {"tile_set", "16x8.bin", BuildTileSet(4, 3, 2)},
-        {"tile_map", "default_map.bin", defaults[5]},
+        {"tile_map", std::string("default_") + TileMapFile, FileOf(defaults, DataSetFile::TileMap)},
         {"tile_map", "3x2.bin", BuildTileMap(3, 2)},
         {"tile_map", "1x1.bin", BuildTileMap(1, 1)},
         {"tile_map", "9x4.bin", BuildTileMap(9, 4)},
-        {"load_step", "default_640x480", PackLoadStepInput(defaults, 0)},
-        {"load_step", "default_480x272", PackLoadStepInput(defaults, LoadStepSmallScreen)},
-        {"load_step", "small_640x480", PackLoadStepInput(small, 0)},
-        {"load_step", "small_480x272", PackLoadStepInput(small, LoadStepSmallScreen)},
+        {"load_step", "default_" + large, PackLoadStepInput(defaults, 0)},
+        {"load_step", "default_" + smaller, PackLoadStepInput(defaults, LoadStepSmallScreen)},
+        {"load_step", "small_" + large, PackLoadStepInput(small, 0)},
+        {"load_step", "small_" + smaller, PackLoadStepInput(small, LoadStepSmallScreen)},
         {"load_step", "small_without_map", PackLoadStepInput(small, LoadStepLeaveOut(5))},
     };
     // Every way the scroller copies tile lines, on both screens.
@@ -207,16 +225,16 @@ int main(int argc, char** argv) {
         for (const uint8_t options : {uint8_t{0}, LoadStepSmallScreen}) {
             const std::string name = "tiles_" + std::to_string(1 << shift[0]) + "x" +
                                      std::to_string(1 << shift[1]) +
-                                     (options == 0 ? "_640x480" : "_480x272");
+                                     "_" + LoadStepScreenName(options != 0);
             seeds.push_back({"load_step", name, PackLoadStepInput(scene, options)});
         }
     }
-    // On the 480 x 272 screen, 16 x 4096-pixel tiles on a map 32 tiles wide:
+    // On demo-gdi's screen, 16 x 4096-pixel tiles on a map 32 tiles wide:
     // 1057 rows keep the scroller's pixel offsets within 32 bits, 1058 do not.
     for (const int32_t rows : {1057, 1058}) {
         Bytes scene[LoadStepFileCount];
         SmallScene(scene, 4, 12, 1, 32, rows);
-        seeds.push_back({"load_step", "offset_limit_32x" + std::to_string(rows) + "_480x272",
+        seeds.push_back({"load_step", "offset_limit_32x" + std::to_string(rows) + "_" + smaller,
                          PackLoadStepInput(scene, LoadStepSmallScreen)});
     }
 
@@ -232,7 +250,7 @@ int main(int argc, char** argv) {
         }
     }
     seeds.push_back({"tmx", "default_scene", MapWithTileSet(tmx, tileSet)});
-    seeds.push_back({"tmj", "default_scene", MapWithTileSet(TextBytes(DefaultMapAsJson(defaults[5])), tileSet)});
+    seeds.push_back({"tmj", "default_scene", MapWithTileSet(TextBytes(DefaultMapAsJson(FileOf(defaults, DataSetFile::TileMap))), tileSet)});
     for (size_t i = 0; i < sizeof SmallTmxLayers / sizeof SmallTmxLayers[0]; ++i) {
         seeds.push_back({"tmx", "small_" + std::to_string(i), TextBytes(SmallTmx(SmallTmxLayers[i]))});
     }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "assets/bmp_encoder.h"
+#include "assets/data_file_writers.h"
+#include "assets/data_set_files.h"
 #include "tools/art/default_data_parts.h"
 
 namespace {
@@ -12,31 +14,8 @@ namespace {
 using default_data::PaletteSize;
 using default_data::Picture;
 
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
 std::vector<uint8_t> EncodeBmp(const Picture& picture, const std::array<uint8_t, PaletteSize>& palette) {
     return EncodeBmp8(picture.pixels.data(), picture.width, picture.height, palette.data());
-}
-
-std::vector<uint8_t> EncodeTileSet(const default_data::TileSetData& tiles) {
-    std::vector<uint8_t> out;
-    out.push_back(static_cast<uint8_t>(default_data::TileShift));
-    out.push_back(static_cast<uint8_t>(default_data::TileShift));
-    PutU16(out, static_cast<uint16_t>(tiles.catalog.count));
-    out.insert(out.end(), tiles.pixels.begin(), tiles.pixels.end());
-    return out;
-}
-
-std::vector<uint8_t> EncodeMap(const default_data::MapData& map) {
-    std::vector<uint8_t> out;
-    out.reserve(4 + map.cells.size() * 2);
-    PutU16(out, static_cast<uint16_t>(map.width));
-    PutU16(out, static_cast<uint16_t>(map.height));
-    for (int16_t cell : map.cells) PutU16(out, static_cast<uint16_t>(cell));
-    return out;
 }
 
 }  // namespace
@@ -63,13 +42,17 @@ std::vector<FileContents> DefaultDataFiles(const std::string& directory) {
     auto palette = default_data::MakePalette();
     default_data::TileSetData tiles = default_data::MakeTiles();
     default_data::MapData map = default_data::MakeMap(tiles.catalog);
+    const auto named = [&folder](const char* name) { return (folder / name).string(); };
     return {
-        {(folder / "palette.bin").string(), std::vector<uint8_t>(palette.begin(), palette.end())},
-        {(folder / "tile.bin").string(), EncodeTileSet(tiles)},
-        {(folder / "map.bin").string(), EncodeMap(map)},
-        {(folder / "veltor.bmp").string(), EncodeBmp(default_data::MakeAirship(), palette)},
-        {(folder / "korea.bmp").string(), EncodeBmp(default_data::MakeEmblem(), palette)},
-        {(folder / "rimbo.bin").string(), default_data::MakeCoinFrames()},
+        {named(PaletteFile), std::vector<uint8_t>(palette.begin(), palette.end())},
+        {named(TileSetFile),
+         EncodeTileSet(default_data::TileShift, default_data::TileShift, tiles.catalog.count,
+                       tiles.pixels.data())},
+        {named(TileMapFile), EncodeTileMap(static_cast<int16_t>(map.width),
+                                           static_cast<int16_t>(map.height), map.cells.data())},
+        {named(SweepingSpriteFile), EncodeBmp(default_data::MakeAirship(), palette)},
+        {named(CornerSpriteFile), EncodeBmp(default_data::MakeEmblem(), palette)},
+        {named(AnimationFile), default_data::MakeCoinFrames()},
     };
 }
 

@@ -65,18 +65,18 @@ void Envelope(Picture& picture) {
         if (half == 0) continue;
         for (int seam : Seams) {
             int y = CentreY + (half * seam / 256 + 8) / 16;
-            int here = PixelAt(picture, x, y, SpriteKey);
-            if (here != SpriteKey && (here & 15) > 3) PutPixel(picture, x, y, here - 2);
+            int here = PixelAt(picture, x, y, SweepingSpriteKey);
+            if (here != SweepingSpriteKey && (here & 15) > 3) PutPixel(picture, x, y, here - 2);
         }
         for (int trim : {StripeTop - 12, StripeBottom + 12}) {
             int y = CentreY + (half * trim / 256 + 8) / 16;
-            if (PixelAt(picture, x, y, SpriteKey) != SpriteKey && x < CentreX + NoseLength - 8) PutPixel(picture, x, y, Gold + 11);
+            if (PixelAt(picture, x, y, SweepingSpriteKey) != SweepingSpriteKey && x < CentreX + NoseLength - 8) PutPixel(picture, x, y, Gold + 11);
         }
         bool ring = ((x - 20) % 14) == 0 && x < CentreX + NoseLength - 8;
         if (ring)
             for (int y = 0; y < Height; ++y) {
-                int here = PixelAt(picture, x, y, SpriteKey);
-                if (here != SpriteKey && (here & 15) > 2 && (here & 0xF0) != Gold) PutPixel(picture, x, y, here - 1);
+                int here = PixelAt(picture, x, y, SweepingSpriteKey);
+                if (here != SweepingSpriteKey && (here & 15) > 2 && (here & 0xF0) != Gold) PutPixel(picture, x, y, here - 1);
             }
     }
 }
@@ -164,7 +164,7 @@ void Engine(Picture& picture) {
 }  // namespace
 
 Picture MakeAirship() {
-    Picture picture = BlankPicture(Width, Height, SpriteKey);
+    Picture picture = BlankPicture(Width, Height, SweepingSpriteKey);
     const int upperFin[][2] = {{18, 5}, {36, 5}, {54, 26}, {26, 26}};
     const int lowerFin[][2] = {{26, 42}, {54, 42}, {36, 63}, {18, 63}};
     const int sideFin[][2] = {{8, 31}, {46, 30}, {46, 38}, {8, 36}};
@@ -175,7 +175,7 @@ Picture MakeAirship() {
     Envelope(picture);
     Fin(picture, sideFin, 4, 16);
     Roundel(picture, 108, 28);
-    OutlineShapes(picture, SpriteKey, Outline);
+    OutlineShapes(picture, SweepingSpriteKey, Outline);
     return picture;
 }
 

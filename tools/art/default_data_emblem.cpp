@@ -111,12 +111,12 @@ void Shield(Picture& picture) {
     // Inner line of the rim.
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
-            int here = PixelAt(picture, x, y, EmblemKey);
+            int here = PixelAt(picture, x, y, CornerSpriteKey);
             if (here < Royal || here >= Royal + 16) continue;
             bool nextToRim = false;
             for (int k = 0; k < 4; ++k) {
                 static const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                int there = PixelAt(picture, x + step[k][0], y + step[k][1], EmblemKey);
+                int there = PixelAt(picture, x + step[k][0], y + step[k][1], CornerSpriteKey);
                 if (there >= Gold && there < Gold + 16) nextToRim = true;
             }
             if (nextToRim) PutPixel(picture, x, y, Royal + 3);
@@ -139,7 +139,7 @@ void Shield(Picture& picture) {
         for (int x = 0; x < Width; ++x) {
             int y = base + swell[(x + band * 6) % 12] / 2;
             for (int t = 0; t < 2; ++t) {
-                int here = PixelAt(picture, x, y + t, EmblemKey);
+                int here = PixelAt(picture, x, y + t, CornerSpriteKey);
                 if (here >= Royal + 4 && here < Royal + 16) PutPixel(picture, x, y + t, t == 0 ? Grey + 15 : Grey + 11);
             }
         }
@@ -149,12 +149,12 @@ void Shield(Picture& picture) {
 }  // namespace
 
 Picture MakeEmblem() {
-    Picture picture = BlankPicture(Width, Height, EmblemKey);
+    Picture picture = BlankPicture(Width, Height, CornerSpriteKey);
     LeftWing(picture);
     for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width / 2; ++x) PutPixel(picture, Width - 1 - x, y, PixelAt(picture, x, y, EmblemKey));
+        for (int x = 0; x < Width / 2; ++x) PutPixel(picture, Width - 1 - x, y, PixelAt(picture, x, y, CornerSpriteKey));
     Shield(picture);
-    OutlineShapes(picture, EmblemKey, Outline);
+    OutlineShapes(picture, CornerSpriteKey, Outline);
     return picture;
 }
 

@@ -74,8 +74,8 @@ std::array<uint8_t, PaletteSize> MakePalette() {
     Set(palette, Glint, 255, 255, 224);
     Set(palette, Outline, 20, 14, 20);
     Set(palette, DeepShadow, 8, 8, 12);
-    Set(palette, SpriteKey, 255, 0, 255);
-    Set(palette, EmblemKey, 0, 255, 255);
+    Set(palette, SweepingSpriteKey, 255, 0, 255);
+    Set(palette, CornerSpriteKey, 0, 255, 255);
     Set(palette, White, 255, 255, 255);
     return palette;
 }

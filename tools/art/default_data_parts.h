@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/data_set_files.h"
+
 namespace default_data {
 
 // Palette layout. Most colours sit in ramps of 16 shades, darkest at +0 and
@@ -41,8 +43,7 @@ constexpr uint8_t LampLight = 249;   // lit windows
 constexpr uint8_t Glint = 250;       // near-white sparkle
 constexpr uint8_t Outline = 251;     // the sprites' dark outline
 constexpr uint8_t DeepShadow = 252;
-constexpr uint8_t SpriteKey = 253;   // transparent around "veltor.bmp"
-constexpr uint8_t EmblemKey = 254;   // transparent around "korea.bmp"
+// 253 and 254: SweepingSpriteKey and CornerSpriteKey (assets/data_set_files.h).
 constexpr uint8_t White = 255;
 
 constexpr int PaletteSize = 768;
@@ -118,8 +119,8 @@ struct MapData {
 };
 MapData MakeMap(const TileCatalog& catalog);
 
-Picture MakeAirship();        // "veltor.bmp", SpriteKey around it
-Picture MakeEmblem();         // "korea.bmp", EmblemKey around it
+Picture MakeAirship();        // SweepingSpriteFile, SweepingSpriteKey around it
+Picture MakeEmblem();         // CornerSpriteFile, CornerSpriteKey around it
 constexpr int CoinFrames = 10;
 constexpr int CoinFrameWidth = 51;
 constexpr int CoinFrameHeight = 62;

@@ -14,6 +14,7 @@
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
 #include "base/out_of_memory.h"
+#include "programs/program_table.h"
 #include "render/rle_sprite.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
@@ -21,15 +22,21 @@
 
 namespace {
 
-// The screens the programs compose: demo-gdi's client area (its display asks
-// for 480 x 270 and raises both sides to multiples of four) and demo-ddraw's
-// mode.
+// A screen the map is checked for: a program's frame, or one asked for.
 struct Screen {
     const char* name;  // "demo-gdi", or "a 800 × 600 screen" for one asked for
     int32_t width;
     int32_t height;
 };
-const Screen ProgramScreens[] = {{"demo-gdi", 480, 272}, {"demo-ddraw", 640, 480}};
+
+// The frames the programs compose (programs/program_table.h).
+std::vector<Screen> ProgramScreens() {
+    std::vector<Screen> screens;
+    for (const ProgramDescription& program : Programs) {
+        screens.push_back({program.name, program.frameWidth, program.frameHeight});
+    }
+    return screens;
+}
 
 const char* const Times = " \u00d7 ";
 
@@ -236,7 +243,7 @@ int CheckScene(const std::vector<Screen>& screens) {
 
 int CheckCommand(int argc, char** argv) {
     const char* directory = nullptr;
-    std::vector<Screen> screens(std::begin(ProgramScreens), std::end(ProgramScreens));
+    std::vector<Screen> screens = ProgramScreens();
     std::string sizeName;
     std::string problem;
     for (int i = 0; i < argc && problem.empty(); ++i) {
@@ -261,7 +268,7 @@ int CheckCommand(int argc, char** argv) {
     }
     if (problem.empty() && directory == nullptr) problem = "check needs DIR";
     if (!problem.empty()) {
-        std::fprintf(stderr, "demo-assets: %s\n%s\n", problem.c_str(), CheckUsage);
+        std::fprintf(stderr, "demo-assets: %s\n%s\n", problem.c_str(), CheckUsage());
         return 2;
     }
     if (!sizeName.empty()) screens[0].name = sizeName.c_str();

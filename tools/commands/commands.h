@@ -5,30 +5,52 @@
 // saying what is wrong, then the usage, on standard error). With --help
 // anywhere among them, main prints the command's usage and the status is 0.
 
-constexpr const char* MakeUsage =
-    "usage: demo-assets make DIR [--force]\n"
-    "  writes the default data set into DIR; a file there that differs from it is\n"
-    "  replaced only with --force, or when it is as an earlier make left it";
-constexpr const char* CheckUsage =
-    "usage: demo-assets check DIR [--size WxH]\n"
-    "  loads the six files as the programs do, one line per file; the map is checked\n"
-    "  for demo-gdi (480x272) and demo-ddraw (640x480), or for a WxH screen";
-constexpr const char* RenderUsage =
-    "usage: demo-assets render DIR OUT [--size WxH] [--frames N|A-B] [--view NAME] [--stats]\n"
-    "                          [--mouse X,Y] [--hold KEY@FROM-TO ...]\n"
-    "  OUT ends in .png (8-bit, indexed), .bmp (8-bit) or .gif (frames\n"
-    "  A to B animated); --size sides 1 to 32767 (640x480); --frames 1 to 10000000 (1);\n"
-    "  --view picture, spans, priority, writes or ring (picture); --stats prints a line\n"
-    "  per frame written; --mouse 0 to 65535 each (0,0); --hold KEY down from frame\n"
-    "  FROM to TO, KEY one of left, right, up, down, escape";
-constexpr const char* ExportUsage =
-    "usage: demo-assets export DATA_DIR OUT_DIR\n"
-    "  writes the scene as scene.tmx, tiles.tsx, tiles.png, veltor.png, korea.png,\n"
-    "  rimbo.png and palette.gpl";
-constexpr const char* ImportUsage =
-    "usage: demo-assets import SCENE OUT_DIR [--veltor FILE] [--korea FILE] [--rimbo FILE] "
-    "[--palette FILE]\n"
-    "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files";
+#include <string>
+
+#include "programs/program_table.h"
+
+// A program's frame as the usages write it: "WxH".
+inline std::string FrameSizeText(const ProgramDescription& program) {
+    return std::to_string(program.frameWidth) + "x" + std::to_string(program.frameHeight);
+}
+
+inline const char* MakeUsage() {
+    return "usage: demo-assets make DIR [--force]\n"
+           "  writes the default data set into DIR; a file there that differs from it is\n"
+           "  replaced only with --force, or when it is as an earlier make left it";
+}
+inline const char* CheckUsage() {
+    static const std::string usage =
+        "usage: demo-assets check DIR [--size WxH]\n"
+        "  loads the six files as the programs do, one line per file; the map is checked\n"
+        "  for " + std::string(GdiProgram.name) + " (" + FrameSizeText(GdiProgram) + ") and " +
+        DirectDrawProgram.name + " (" + FrameSizeText(DirectDrawProgram) +
+        "), or for a WxH screen";
+    return usage.c_str();
+}
+// The default size is demo-ddraw's frame.
+inline const char* RenderUsage() {
+    static const std::string usage =
+        "usage: demo-assets render DIR OUT [--size WxH] [--frames N|A-B] [--view NAME] [--stats]\n"
+        "                          [--mouse X,Y] [--hold KEY@FROM-TO ...]\n"
+        "  OUT ends in .png (8-bit, indexed), .bmp (8-bit) or .gif (frames\n"
+        "  A to B animated); --size sides 1 to 32767 (" + FrameSizeText(DirectDrawProgram) +
+        "); --frames 1 to 10000000 (1);\n"
+        "  --view picture, spans, priority, writes or ring (picture); --stats prints a line\n"
+        "  per frame written; --mouse 0 to 65535 each (0,0); --hold KEY down from frame\n"
+        "  FROM to TO, KEY one of left, right, up, down, escape";
+    return usage.c_str();
+}
+inline const char* ExportUsage() {
+    return "usage: demo-assets export DATA_DIR OUT_DIR\n"
+           "  writes the scene as scene.tmx, tiles.tsx, tiles.png, veltor.png, korea.png,\n"
+           "  rimbo.png and palette.gpl";
+}
+inline const char* ImportUsage() {
+    return "usage: demo-assets import SCENE OUT_DIR [--veltor FILE] [--korea FILE] [--rimbo FILE] "
+           "[--palette FILE]\n"
+           "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files";
+}
 
 // Writes the default data set into DIR as one set, with the stamp that names
 // what it wrote (tools/commands/data_stamp.h). Refuses, writing nothing, when a file

@@ -11,6 +11,7 @@
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
 #include "assets/atomic_file.h"
+#include "programs/program_table.h"
 #include "tools/commands/commands.h"
 #include "tools/exchange/scene_export.h"
 #include "tools/exchange/scene_files.h"
@@ -18,21 +19,18 @@
 
 namespace {
 
-constexpr int32_t CheckScreenWidth = 640;
-constexpr int32_t CheckScreenHeight = 480;
-
 struct LoadedData {
-    Bitmap8* veltor = nullptr;
-    Bitmap8* korea = nullptr;
-    AnimationStrip* rimbo = nullptr;
+    Bitmap8* sweepingSprite = nullptr;
+    Bitmap8* cornerSprite = nullptr;
+    AnimationStrip* animation = nullptr;
     uint8_t* palette = nullptr;
     TileSet* tiles = nullptr;
     TileMap* map = nullptr;
 
     ~LoadedData() {
-        ReleaseBitmap8(veltor);
-        ReleaseBitmap8(korea);
-        ReleaseAnimationStrip(rimbo);
+        ReleaseBitmap8(sweepingSprite);
+        ReleaseBitmap8(cornerSprite);
+        ReleaseAnimationStrip(animation);
         ReleasePalette(palette);
         ReleaseTileSet(tiles);
         ReleaseTileMap(map);
@@ -47,15 +45,16 @@ bool LoadData(LoadedData* data, std::string* reason) {
         if (record == nullptr) *reason = CannotLoad(file, why);
         return record != nullptr;
     };
-    if (!loaded(data->veltor = LoadBitmap8(SweepingSpriteFile, &why), SweepingSpriteFile) ||
-        !loaded(data->korea = LoadBitmap8(CornerSpriteFile, &why), CornerSpriteFile) ||
-        !loaded(data->rimbo = LoadAnimationStrip(AnimationFile, &why), AnimationFile) ||
+    if (!loaded(data->sweepingSprite = LoadBitmap8(SweepingSpriteFile, &why), SweepingSpriteFile) ||
+        !loaded(data->cornerSprite = LoadBitmap8(CornerSpriteFile, &why), CornerSpriteFile) ||
+        !loaded(data->animation = LoadAnimationStrip(AnimationFile, &why), AnimationFile) ||
         !loaded(data->palette = LoadPalette(PaletteFile, &why), PaletteFile) ||
         !loaded(data->tiles = LoadTileSet(TileSetFile, &why), TileSetFile) ||
         !loaded(data->map = LoadTileMap(TileMapFile, &why), TileMapFile)) {
         return false;
     }
-    if (!CheckMapAgainstTiles(*data->map, *data->tiles, CheckScreenWidth, CheckScreenHeight,
+    // The largest frame of the two programs: a map that suits it suits both.
+    if (!CheckMapAgainstTiles(*data->map, *data->tiles, LargestFrameWidth, LargestFrameHeight,
                               &why)) {
         *reason = CannotLoad(TileMapFile, why);
         return false;
@@ -67,7 +66,7 @@ bool LoadData(LoadedData* data, std::string* reason) {
 
 int ExportCommand(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "%s\n", ExportUsage);
+        std::fprintf(stderr, "%s\n", ExportUsage());
         return 2;
     }
     const std::string outDirectory = AbsolutePath(argv[1]);
@@ -82,7 +81,8 @@ int ExportCommand(int argc, char** argv) {
     {
         LoadedData data;
         made = LoadData(&data, &reason) &&
-               ExportScene({data.veltor, data.korea, data.rimbo, data.palette, data.tiles, data.map},
+               ExportScene({data.sweepingSprite, data.cornerSprite, data.animation, data.palette,
+                            data.tiles, data.map},
                            &outputs, &reason);
     }
     LeaveDirectory(previous);

@@ -9,17 +9,19 @@
 
 #include "assets/atomic_file.h"
 #include "tools/commands/commands.h"
+#include "tools/exchange/scene_export.h"
 #include "tools/exchange/scene_files.h"
 #include "tools/exchange/scene_import.h"
 #include "tools/exchange/tiled_map.h"
 
 namespace {
 
-// NAME.png beside the map, else NAME.bmp when only that is there.
-std::string PictureBeside(const std::string& map, const char* name) {
-    const std::string png = PathBeside(map, std::string(name) + ".png");
+// The file's picture beside the map as a PNG, else as a BMP when only that is
+// there.
+std::string PictureBeside(const std::string& map, DataSetFile file) {
+    const std::string png = PathBeside(map, ExchangePictureName(file, ".png"));
     if (InputExists(png)) return png;
-    const std::string bmp = PathBeside(map, std::string(name) + ".bmp");
+    const std::string bmp = PathBeside(map, ExchangePictureName(file, ".bmp"));
     return InputExists(bmp) ? bmp : png;
 }
 
@@ -32,19 +34,19 @@ int ImportCommand(int argc, char** argv) {
     bool paletteGiven = false;
     for (int i = 0; i < argc; ++i) {
         std::string* option = nullptr;
-        if (std::strcmp(argv[i], "--veltor") == 0) option = &sources.veltor;
-        if (std::strcmp(argv[i], "--korea") == 0) option = &sources.korea;
-        if (std::strcmp(argv[i], "--rimbo") == 0) option = &sources.rimbo;
+        if (std::strcmp(argv[i], "--veltor") == 0) option = &sources.sweepingSprite;
+        if (std::strcmp(argv[i], "--korea") == 0) option = &sources.cornerSprite;
+        if (std::strcmp(argv[i], "--rimbo") == 0) option = &sources.animation;
         if (std::strcmp(argv[i], "--palette") == 0) option = &sources.palette;
         if (option != nullptr) {
             if (i + 1 == argc) {
-                std::fprintf(stderr, "demo-assets: %s needs a file\n%s\n", argv[i], ImportUsage);
+                std::fprintf(stderr, "demo-assets: %s needs a file\n%s\n", argv[i], ImportUsage());
                 return 2;
             }
             paletteGiven |= option == &sources.palette;
             *option = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-            std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i], ImportUsage);
+            std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i], ImportUsage());
             return 2;
         } else if (positional == 0) {
             sources.map = argv[i];
@@ -57,12 +59,16 @@ int ImportCommand(int argc, char** argv) {
         }
     }
     if (positional != 2) {
-        std::fprintf(stderr, "%s\n", ImportUsage);
+        std::fprintf(stderr, "%s\n", ImportUsage());
         return 2;
     }
-    if (sources.veltor.empty()) sources.veltor = PictureBeside(sources.map, "veltor");
-    if (sources.korea.empty()) sources.korea = PictureBeside(sources.map, "korea");
-    if (sources.rimbo.empty()) sources.rimbo = PictureBeside(sources.map, "rimbo");
+    const std::pair<std::string*, DataSetFile> pictures[] = {
+        {&sources.sweepingSprite, DataSetFile::SweepingSprite},
+        {&sources.cornerSprite, DataSetFile::CornerSprite},
+        {&sources.animation, DataSetFile::Animation}};
+    for (const auto& [picture, file] : pictures) {
+        if (picture->empty()) *picture = PictureBeside(sources.map, file);
+    }
     if (!paletteGiven) {
         const std::string gpl = PathBeside(sources.map, "palette.gpl");
         if (InputExists(gpl)) sources.palette = gpl;
@@ -83,8 +89,8 @@ int ImportCommand(int argc, char** argv) {
         return 1;
     }
     std::vector<FileContents> files;
-    for (int f = 0; f < ImportedFileCount; ++f) {
-        files.push_back({outDirectory + "/" + ImportedFileNames[f], std::move(scene.files[f])});
+    for (int f = 0; f < DataSetFileCount; ++f) {
+        files.push_back({outDirectory + "/" + DataSetFileNames[f], std::move(scene.files[f])});
     }
     if (!WriteFileSet(files, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());

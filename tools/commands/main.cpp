@@ -12,7 +12,7 @@ namespace {
 struct Command {
     const char* name;
     int (*run)(int argc, char** argv);
-    const char* usage;
+    const char* (*usage)();
     const char* task;  // what an allocation that fails was for
 };
 
@@ -25,7 +25,7 @@ const Command commands[] = {
 };
 
 void PrintUsage(std::FILE* stream) {
-    for (const Command& command : commands) std::fprintf(stream, "%s\n", command.usage);
+    for (const Command& command : commands) std::fprintf(stream, "%s\n", command.usage());
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[1], command.name) != 0) continue;
             for (int i = 2; i < argc; ++i) {
                 if (IsHelp(argv[i])) {
-                    std::printf("%s\n", command.usage);
+                    std::printf("%s\n", command.usage());
                     return 0;
                 }
             }

@@ -88,17 +88,17 @@ int MakeCommand(int argc, char** argv) {
         if (std::strcmp(argv[i], "--force") == 0) {
             replace = Replace::Anything;
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "demo-assets: unknown option %s\n%s\n", argv[i], MakeUsage);
+            std::fprintf(stderr, "demo-assets: unknown option %s\n%s\n", argv[i], MakeUsage());
             return 2;
         } else if (directory == nullptr) {
             directory = argv[i];
         } else {
-            std::fprintf(stderr, "demo-assets: make takes one DIR\n%s\n", MakeUsage);
+            std::fprintf(stderr, "demo-assets: make takes one DIR\n%s\n", MakeUsage());
             return 2;
         }
     }
     if (directory == nullptr) {
-        std::fprintf(stderr, "demo-assets: make needs DIR\n%s\n", MakeUsage);
+        std::fprintf(stderr, "demo-assets: make needs DIR\n%s\n", MakeUsage());
         return 2;
     }
     return Make(directory, replace);

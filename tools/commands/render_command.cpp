@@ -11,6 +11,7 @@
 #include "assets/atomic_file.h"
 #include "assets/image_writer.h"
 #include "display/memory/memory_display.h"
+#include "programs/program_table.h"
 #include "render/draw_tally.h"
 #include "render/span_views.h"
 #include "tools/commands/command_line.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t DefaultWidth = 640;
-constexpr int32_t DefaultHeight = 480;
+constexpr int32_t DefaultWidth = DirectDrawProgram.frameWidth;
+constexpr int32_t DefaultHeight = DirectDrawProgram.frameHeight;
 constexpr int64_t MostFrames = 10000000;
 constexpr int64_t LargestPointerCoordinate = 65535;  // the window procedure stores 16 bits
 constexpr int32_t HeldKeyState = -32768;             // what the platform gives for a key held down
@@ -306,7 +307,7 @@ int RenderCommand(int argc, char** argv) {
     RenderOptions options;
     const std::string problem = ParseOptions(argc, argv, &options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "demo-assets: %s\n%s\n", problem.c_str(), RenderUsage);
+        std::fprintf(stderr, "demo-assets: %s\n%s\n", problem.c_str(), RenderUsage());
         return 2;
     }
     return Render(options);

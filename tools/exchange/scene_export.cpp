@@ -8,6 +8,11 @@
 #include "tools/exchange/tiled_map.h"
 #include "tools/exchange/tmx_writer.h"
 
+std::string ExchangePictureName(DataSetFile file, const char* ending) {
+    const std::string name = DataSetFileName(file);
+    return name.substr(0, name.rfind('.')) + ending;
+}
+
 namespace {
 
 constexpr int32_t SheetColumns = 16;
@@ -87,24 +92,25 @@ bool ExportScene(const ExportSource& data, std::vector<ExportedFile>* outputs, s
     }
     AddText("scene.tmx", FormatTmx(map), outputs);
 
-    const Bitmap8& veltor = *data.veltor;
-    const Bitmap8& korea = *data.korea;
-    if (!AddPng("veltor.png", veltor.pixels, veltor.width, veltor.height, data.palette,
-                SweepingSpriteKey, outputs, reason) ||
-        !AddPng("korea.png", korea.pixels, korea.width, korea.height, data.palette,
-                CornerSpriteKey, outputs, reason)) {
+    const Bitmap8& sweeping = *data.sweepingSprite;
+    const Bitmap8& corner = *data.cornerSprite;
+    if (!AddPng(ExchangePictureName(DataSetFile::SweepingSprite), sweeping.pixels,
+                sweeping.width, sweeping.height, data.palette, SweepingSpriteKey, outputs,
+                reason) ||
+        !AddPng(ExchangePictureName(DataSetFile::CornerSprite), corner.pixels, corner.width,
+                corner.height, data.palette, CornerSpriteKey, outputs, reason)) {
         return false;
     }
     const int32_t stripWidth = AnimationFrames * AnimationFrameWidth;
     std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * AnimationFrameHeight);
     for (int32_t f = 0; f < AnimationFrames; ++f) {
         for (int32_t y = 0; y < AnimationFrameHeight; ++y) {
-            std::copy(data.rimbo->frames[f] + y * AnimationFrameWidth,
-                      data.rimbo->frames[f] + (y + 1) * AnimationFrameWidth,
+            std::copy(data.animation->frames[f] + y * AnimationFrameWidth,
+                      data.animation->frames[f] + (y + 1) * AnimationFrameWidth,
                       strip.begin() + y * stripWidth + f * AnimationFrameWidth);
         }
     }
-    if (!AddPng("rimbo.png", strip.data(), stripWidth, AnimationFrameHeight, data.palette,
+    if (!AddPng(ExchangePictureName(DataSetFile::Animation), strip.data(), stripWidth, AnimationFrameHeight, data.palette,
                 AnimationKey, outputs, reason)) {
         return false;
     }

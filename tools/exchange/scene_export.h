@@ -16,17 +16,22 @@
 
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
+#include "assets/data_set_files.h"
 
 // The six records as the programs' readers yield them; the map already passed
 // the programs' checks against the tiles.
 struct ExportSource {
-    const Bitmap8* veltor;
-    const Bitmap8* korea;
-    const AnimationStrip* rimbo;
+    const Bitmap8* sweepingSprite;
+    const Bitmap8* cornerSprite;
+    const AnimationStrip* animation;
     const uint8_t* palette;
     const TileSet* tiles;
     const TileMap* map;
 };
+
+// The picture that stands for one of the set's three pictures in the
+// exchange: its file's name with `ending` in place of its own ("veltor.png").
+std::string ExchangePictureName(DataSetFile file, const char* ending = ".png");
 
 struct ExportedFile {
     std::string name;

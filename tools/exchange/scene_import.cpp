@@ -9,6 +9,8 @@
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
 #include "assets/bmp_encoder.h"
+#include "assets/data_file_writers.h"
+#include "programs/program_table.h"
 #include "tools/exchange/gimp_palette.h"
 #include "tools/exchange/scene_files.h"
 #include "tools/exchange/scene_images.h"
@@ -16,16 +18,12 @@
 #include "tools/exchange/tmj_reader.h"
 #include "tools/exchange/tmx_reader.h"
 
-const char* const ImportedFileNames[ImportedFileCount] = {
-    SweepingSpriteFile, CornerSpriteFile, AnimationFile, PaletteFile, TileSetFile, TileMapFile};
-
 namespace {
 
-enum ImportedFile { Veltor, Korea, Rimbo, Palette, Tiles, Map };
+std::vector<uint8_t>& FileOf(ImportedScene* scene, DataSetFile file) {
+    return scene->files[DataSetIndex(file)];
+}
 
-// The larger of the two programs' screens: a map that suits it suits both.
-constexpr int32_t LargestScreenWidth = 640;
-constexpr int32_t LargestScreenHeight = 480;
 constexpr int64_t LargestTileCount = 32767;  // a signed 16-bit count in tile.bin
 
 const char* const Times = " \u00d7 ";
@@ -166,11 +164,6 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
     return true;
 }
 
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
 bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTileSet& set,
                 const DecodedPng& image,
                 const uint8_t* palette, ImportedScene* scene, std::string* reason) {
@@ -215,24 +208,20 @@ bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTile
         return false;
     }
 
-    std::vector<uint8_t>& tileBin = scene->files[Tiles];
-    tileBin.clear();
-    tileBin.push_back(static_cast<uint8_t>(Shift(set.tileWidth)));
-    tileBin.push_back(static_cast<uint8_t>(Shift(set.tileHeight)));
-    PutU16(tileBin, static_cast<uint32_t>(count));
-    tileBin.resize(4 + static_cast<size_t>(count * tileBytes));
-    uint8_t* out = tileBin.data() + 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(count * tileBytes));
+    uint8_t* out = pixels.data();
     for (int32_t t = 0; t < sheet.count; ++t, out += tileBytes) CopyTile(sheet, set, t, 0, out);
     for (const auto& [tile, flips] : tiles.baked) {
         CopyTile(sheet, set, tile, flips, out);
         out += tileBytes;
     }
-
-    std::vector<uint8_t>& mapBin = scene->files[Map];
-    mapBin.clear();
-    PutU16(mapBin, static_cast<uint32_t>(map.width));
-    PutU16(mapBin, static_cast<uint32_t>(map.height));
-    for (const int16_t cell : tiles.cells) PutU16(mapBin, static_cast<uint16_t>(cell));
+    FileOf(scene, DataSetFile::TileSet) =
+        EncodeTileSet(static_cast<uint8_t>(Shift(set.tileWidth)),
+                      static_cast<uint8_t>(Shift(set.tileHeight)), static_cast<int16_t>(count),
+                      pixels.data());
+    FileOf(scene, DataSetFile::TileMap) =
+        EncodeTileMap(static_cast<int16_t>(map.width), static_cast<int16_t>(map.height),
+                      tiles.cells.data());
     return true;
 }
 
@@ -294,16 +283,20 @@ bool BuildAnimation(const std::string& path, const uint8_t* palette, std::vector
 bool CheckAsThePrograms(const ImportedScene& scene, std::string* reason) {
     std::string why;
     const auto& files = scene.files;
-    for (const int sprite : {Veltor, Korea}) {
-        Bitmap8* bitmap = DecodeBitmap8(files[sprite].data(), files[sprite].size(), &why);
+    for (const DataSetFile sprite : {DataSetFile::SweepingSprite, DataSetFile::CornerSprite}) {
+        const std::vector<uint8_t>& bmp = files[DataSetIndex(sprite)];
+        Bitmap8* bitmap = DecodeBitmap8(bmp.data(), bmp.size(), &why);
         ReleaseBitmap8(bitmap);
-        if (bitmap == nullptr) return Fail(reason, CannotLoad(ImportedFileNames[sprite], why));
+        if (bitmap == nullptr) return Fail(reason, CannotLoad(DataSetFileName(sprite), why));
     }
-    TileSet* tiles = DecodeTileSet(files[Tiles].data(), files[Tiles].size(), &why);
+    const std::vector<uint8_t>& tileBin = files[DataSetIndex(DataSetFile::TileSet)];
+    const std::vector<uint8_t>& mapBin = files[DataSetIndex(DataSetFile::TileMap)];
+    TileSet* tiles = DecodeTileSet(tileBin.data(), tileBin.size(), &why);
     if (tiles == nullptr) return Fail(reason, CannotLoad(TileSetFile, why));
-    TileMap* map = DecodeTileMap(files[Map].data(), files[Map].size(), &why);
+    TileMap* map = DecodeTileMap(mapBin.data(), mapBin.size(), &why);
+    // The largest frame of the two programs: a map that suits it suits both.
     bool passed = map != nullptr &&
-                  CheckMapAgainstTiles(*map, *tiles, LargestScreenWidth, LargestScreenHeight, &why);
+                  CheckMapAgainstTiles(*map, *tiles, LargestFrameWidth, LargestFrameHeight, &why);
     ReleaseTileMap(map);
     ReleaseTileSet(tiles);
     if (!passed) return Fail(reason, CannotLoad(TileMapFile, why));
@@ -343,12 +336,15 @@ bool ImportScene(const ImportSources& sources, ImportedScene* scene,
     if (!ChoosePalette(sources.palette, set, sheet, palette, reason)) return false;
     if (!BuildTiles(map, sources.map, set, sheet, palette, scene, reason)) return false;
     sheet = DecodedPng();
-    if (!BuildSprite(sources.veltor, palette, SweepingSpriteKey, &scene->files[Veltor], reason) ||
-        !BuildSprite(sources.korea, palette, CornerSpriteKey, &scene->files[Korea], reason) ||
-        !BuildAnimation(sources.rimbo, palette, &scene->files[Rimbo], reason)) {
+    if (!BuildSprite(sources.sweepingSprite, palette, SweepingSpriteKey,
+                     &FileOf(scene, DataSetFile::SweepingSprite), reason) ||
+        !BuildSprite(sources.cornerSprite, palette, CornerSpriteKey,
+                     &FileOf(scene, DataSetFile::CornerSprite), reason) ||
+        !BuildAnimation(sources.animation, palette, &FileOf(scene, DataSetFile::Animation),
+                        reason)) {
         return false;
     }
-    scene->files[Palette].assign(palette, palette + PaletteBytes);
+    FileOf(scene, DataSetFile::Palette).assign(palette, palette + PaletteBytes);
     if (!CheckAsThePrograms(*scene, reason)) return false;
     for (const std::string& layer : map.ignoredLayers) {
         warnings->push_back(sources.map + ": layer " + layer + " ignored; the map is the first "

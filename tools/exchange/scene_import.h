@@ -14,8 +14,8 @@
 //   indexed PNG's PLTE or a BMP's colour table; entries it lacks are black).
 // - Tile count: the tile set's tilecount when it has one, else every tile the
 //   sheet holds.
-// - Keys: transparent pixels become the programs' key colours (253 in
-//   veltor.bmp, 254 in korea.bmp, 0 in rimbo.bin).
+// - Keys: transparent pixels become the programs' key colours
+//   (SweepingSpriteKey, CornerSpriteKey, AnimationKey).
 // Refused, with the reason, naming the file and the place: see the readers
 // (tools/exchange/tmx_reader.h, tools/exchange/scene_images.h) and ImportScene's body.
 
@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-constexpr int ImportedFileCount = 6;
-extern const char* const ImportedFileNames[ImportedFileCount];  // veltor.bmp ... map.bin
+#include "assets/data_set_files.h"
 
 // The importer's own bound on tile.bin, below the programs' 2^31: a few
 // baked flips of large tiles could otherwise ask for gigabytes.
@@ -32,14 +31,14 @@ constexpr int64_t ImportMaxTileBytes = int64_t{256} << 20;
 
 struct ImportSources {
     std::string map;      // .tmx, or .tmj / .json
-    std::string veltor;   // the pictures
-    std::string korea;
-    std::string rimbo;    // ten 51 x 62 frames side by side
+    std::string sweepingSprite;  // the pictures
+    std::string cornerSprite;
+    std::string animation;       // ten 51 x 62 frames side by side
     std::string palette;  // a .gpl, or empty for the tile sheet's palette
 };
 
 struct ImportedScene {
-    std::vector<uint8_t> files[ImportedFileCount];  // in ImportedFileNames' order
+    std::vector<uint8_t> files[DataSetFileCount];  // indexed by DataSetFile
 };
 
 // warnings receives one line per thing left out (the ignored layers).
