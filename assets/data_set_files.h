@@ -16,7 +16,7 @@ constexpr const char* TileSetFile = "tile.bin";
 constexpr const char* TileMapFile = "map.bin";
 
 // Indexed by DataSetFile.
-constexpr const char* DataSetFileNames[DataSetFileCount] = {
+inline constexpr const char* DataSetFileNames[DataSetFileCount] = {
     SweepingSpriteFile, CornerSpriteFile, AnimationFile, PaletteFile, TileSetFile, TileMapFile};
 
 constexpr int DataSetIndex(DataSetFile file) { return static_cast<int>(file); }

@@ -22,7 +22,7 @@ constexpr int LoadStepFileCount = DataSetFileCount;
 constexpr size_t LoadStepHeaderBytes = 4 * LoadStepFileCount + 1;
 
 // The names the programs read, in the order the load reads them.
-constexpr const char* const (&LoadStepFileNames)[LoadStepFileCount] = DataSetFileNames;
+inline constexpr const char* const (&LoadStepFileNames)[LoadStepFileCount] = DataSetFileNames;
 
 // demo-gdi's smaller frame instead of demo-ddraw's.
 constexpr uint8_t LoadStepSmallScreen = 1;
