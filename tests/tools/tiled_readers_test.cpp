@@ -273,3 +273,53 @@ TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a file has more than one fault, both forms name the same one: the
+// map's kind, then its sizes, then its tile sets, then its first tile layer;
+// a later tile layer is never read for cells.
+TEST(TiledReadersTest, BothFormsRefuseInTheOrderOfTheMapsRules) {
+    const std::string csv = "<data encoding=\"csv\">" + Csv(Cells) + "</data>";
+    const std::string gids = "\"data\":[1,2,3,4,5,6]";
+    const std::string missingTsx = "<tileset firstgid=\"1\" source=\"missing.tsx\"/>";
+    const std::string missingTsj = "{\"firstgid\":1, \"source\":\"missing.tsx\"}";
+    const std::string laterTmx = "<layer name=\"top\" width=\"9\"><data encoding=\"csv\">x</data></layer></map>";
+    const std::string laterTmj = ", {\"type\":\"tilelayer\", \"name\":\"top\", \"data\":\"x\"}]}";
+    struct Case {
+        const char* name;
+        std::string tmx;
+        std::string tmj;
+        const char* reason;  // null: read
+    };
+    const Case cases[] = {
+        {"kind before tile sets",
+         Replace(Tmx(csv, missingTsx), "orthogonal", "hexagonal"),
+         Replace(Tmj(gids, missingTsj), "orthogonal", "hexagonal"),
+         "m: the map is hexagonal; only orthogonal maps are read"},
+        {"tile sets before the layer",
+         Tmx("<data encoding=\"csv\">x</data>", missingTsx), Tmj("\"data\":[\"x\"]", missingTsj),
+         "missing.tsx: no such file"},
+        {"a later tile layer is not read",
+         Replace(Tmx(csv), "</map>", laterTmx), Replace(Tmj(gids), "}]}", "}" + laterTmj),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            TiledMap map;
+            std::string reason;
+            const bool read = json ? ReadTmj(c.tmj, "m", NoFiles, &map, &reason)
+                                   : ReadTmx(c.tmx, "m", NoFiles, &map, &reason);
+            EXPECT_EQ(read, c.reason == nullptr) << c.name << (json ? " (JSON)" : " (XML)") << ": " << reason;
+            if (c.reason != nullptr) {
+                EXPECT_EQ(reason, c.reason) << c.name << (json ? " (JSON)" : "");
+            }
+            if (read) {
+                EXPECT_EQ(map.layerName, "ground");
+                EXPECT_EQ(map.ignoredLayers, std::vector<std::string>{"\"top\" (tile layer)"});
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -57,11 +57,5 @@ using ReadTileSetFile =
 // file is relative to that file's directory.
 std::string PathBeside(const std::string& file, const std::string& relative);
 
-// The kind of map the demo reads, whichever form it came in: orthogonal and of
-// a fixed size. False with "MAP: the map is isometric; only orthogonal maps are
-// read" or the infinite map's reason.
-bool AcceptMapKind(const std::string& mapPath, const std::string& orientation, bool infinite,
-                   std::string* reason);
-
 // "map cell (3, 7)", the place every cell refusal names.
 std::string CellPlace(int64_t column, int64_t row);

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include "tools/exchange/tiled_attributes.h"
-#include "tools/exchange/tiled_layer_data.h"
+#include "tools/exchange/tiled_map_rules.h"
 #include "tools/exchange/tmx_reader.h"
 
 namespace {
@@ -82,40 +84,54 @@ bool ReadTileSetObject(const Json& object, const std::string& file, TiledTileSet
     return true;
 }
 
-bool ReadLayerData(const Json& layer, const std::string& file, const std::string& where,
-                   size_t expected, std::vector<uint32_t>* cells, std::string* reason) {
-    const auto data = layer.find("data");
-    if (data == layer.end()) {
-        return Fail(reason, file, where + (layer.contains("chunks")
-                                               ? " is stored in chunks (an infinite map)"
-                                               : " has no \"data\""));
+TiledNumber NumberOf(const Json& object, const char* name) {
+    TiledNumber number;
+    number.what = std::string("\"") + name + "\"";
+    number.absent = std::string("no \"") + name + "\"";
+    const auto member = object.find(name);
+    number.present = member != object.end();
+    if (number.present) {
+        number.text = member->is_string() ? member->get<std::string>() : member->dump();
     }
-    std::string why;
+    return number;
+}
+
+void ReadLayerData(const Json& object, TiledLayerRecord* layer) {
+    layer->tiles = true;
+    layer->width = NumberOf(object, "width");
+    layer->height = NumberOf(object, "height");
+    const auto data = object.find("data");
+    if (data == object.end()) {
+        layer->dataRefusal = object.contains("chunks") ? " is stored in chunks (an infinite map)"
+                                                       : " has no \"data\"";
+        return;
+    }
     if (data->is_string()) {
-        const std::string encoding = Text(layer, "encoding");
-        if (encoding != "base64") {
-            return Fail(reason, file, where + ": encoding \"" + encoding + "\" is not read here");
+        layer->encoding = Text(object, "encoding");
+        if (layer->encoding != "base64") {
+            layer->dataRefusal = ": encoding \"" + layer->encoding + "\" is not read here";
+            return;
         }
-        if (!DecodeBase64Cells(data->get<std::string>(), Text(layer, "compression"), expected,
-                               cells, &why)) {
-            return Fail(reason, file, where + ": " + why);
-        }
-        return true;
+        layer->form = TiledDataForm::Base64;
+        layer->text = data->get<std::string>();
+        layer->compression = Text(object, "compression");
+        return;
     }
-    if (!data->is_array()) return Fail(reason, file, where + ": \"data\" is neither an array nor a string");
-    if (data->size() != expected) {
-        return Fail(reason, file, where + ": " + CellCountReason(data->size(), expected));
+    if (!data->is_array()) {
+        layer->dataRefusal = ": \"data\" is neither an array nor a string";
+        return;
     }
-    cells->clear();
-    cells->reserve(expected);
+    layer->form = TiledDataForm::GidArray;
+    layer->entries = data->size();
+    layer->gids.reserve(data->size());
     for (const Json& gid : *data) {
         if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
-            return Fail(reason, file, where + ": cell " + std::to_string(cells->size() + 1) +
-                                          " is " + gid.dump().substr(0, 24) + ", not a tile id");
+            layer->gidRefusal = "cell " + std::to_string(layer->gids.size() + 1) + " is " +
+                                gid.dump().substr(0, 24) + ", not a tile id";
+            return;
         }
-        cells->push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
+        layer->gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
     }
-    return true;
 }
 
 std::string LayerKind(const std::string& type) {
@@ -135,77 +151,67 @@ bool ReadTsj(const std::string& text, const std::string& tileSetPath, TiledTileS
     return ReadTileSetObject(json, tileSetPath, tileSet, reason);
 }
 
-bool ReadTmj(const std::string& text, const std::string& mapPath,
-             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
-    *map = TiledMap();
+bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document,
+                     std::string* reason) {
+    *document = TiledDocument();
     Json json;
     if (!Parse(text, mapPath, &json, reason)) return false;
+    document->orientation = Text(json, "orientation");
     const auto infinite = json.find("infinite");
-    if (!AcceptMapKind(mapPath, Text(json, "orientation"),
-                       infinite != json.end() && infinite->is_boolean() && infinite->get<bool>(),
-                       reason)) {
-        return false;
-    }
-    int64_t width, height, tileWidth, tileHeight;
-    if (!Number(json, "width", 1, TiledMaxMapSide, mapPath, &width, reason) ||
-        !Number(json, "height", 1, TiledMaxMapSide, mapPath, &height, reason) ||
-        !Number(json, "tilewidth", 1, TiledMaxTileSide, mapPath, &tileWidth, reason) ||
-        !Number(json, "tileheight", 1, TiledMaxTileSide, mapPath, &tileHeight, reason)) {
-        return false;
-    }
-    map->width = static_cast<int32_t>(width);
-    map->height = static_cast<int32_t>(height);
-    map->tileWidth = static_cast<int32_t>(tileWidth);
-    map->tileHeight = static_cast<int32_t>(tileHeight);
+    document->infinite = infinite != json.end() && infinite->is_boolean() && infinite->get<bool>();
+    document->width = NumberOf(json, "width");
+    document->height = NumberOf(json, "height");
+    document->tileWidth = NumberOf(json, "tilewidth");
+    document->tileHeight = NumberOf(json, "tileheight");
 
     const auto tileSets = json.find("tilesets");
     if (tileSets != json.end() && tileSets->is_array()) {
         for (const Json& entry : *tileSets) {
-            if (!entry.is_object()) return Fail(reason, mapPath, "a tile set is not an object");
+            std::string why;
             TiledTileSet tileSet;
             int64_t firstGid;
-            if (!Number(entry, "firstgid", 1, GidTileBits, mapPath, &firstGid, reason)) return false;
-            const std::string source = Text(entry, "source");
-            const bool read = !source.empty()
-                                  ? ReadExternalTileSet(PathBeside(mapPath, source), readTileSet,
-                                                        &tileSet, reason)
-                                  : ReadTileSetObject(entry, mapPath, &tileSet, reason);
-            if (!read) return false;
+            bool read = entry.is_object();
+            if (!read) {
+                why = mapPath + ": a tile set is not an object";
+            } else {
+                const std::string source = Text(entry, "source");
+                read = Number(entry, "firstgid", 1, GidTileBits, mapPath, &firstGid, &why) &&
+                       (!source.empty() ? ReadExternalTileSet(PathBeside(mapPath, source),
+                                                              readTileSet, &tileSet, &why)
+                                        : ReadTileSetObject(entry, mapPath, &tileSet, &why));
+            }
+            if (!read) {
+                document->tileSetRefusal = why;
+                break;
+            }
             tileSet.firstGid = static_cast<uint32_t>(firstGid);
-            map->tileSets.push_back(tileSet);
+            document->tileSets.push_back(tileSet);
         }
     }
 
-    bool haveLayer = false;
     const auto layers = json.find("layers");
     if (layers != json.end() && layers->is_array()) {
-        for (const Json& layer : *layers) {
-            if (!layer.is_object()) return Fail(reason, mapPath, "a layer is not an object");
-            const std::string type = Text(layer, "type");
-            const std::string name = Text(layer, "name");
-            if (haveLayer || type != "tilelayer") {
-                map->ignoredLayers.push_back("\"" + name + "\" (" + LayerKind(type) + ")");
-                continue;
+        for (const Json& entry : *layers) {
+            if (!entry.is_object()) {
+                document->layerRefusal = "a layer is not an object";
+                break;
             }
-            map->layerName = name;
-            const std::string where = "layer \"" + name + "\"";
-            int64_t layerWidth, layerHeight;
-            if (!Number(layer, "width", 1, TiledMaxMapSide, mapPath, &layerWidth, reason, &width) ||
-                !Number(layer, "height", 1, TiledMaxMapSide, mapPath, &layerHeight, reason,
-                        &height)) {
-                return false;
-            }
-            if (layerWidth != width || layerHeight != height) {
-                return Fail(reason, mapPath, where + " is " + std::to_string(layerWidth) +
-                                                 " \u00d7 " + std::to_string(layerHeight) +
-                                                 " tiles; the map is " + std::to_string(width) +
-                                                 " \u00d7 " + std::to_string(height));
-            }
-            const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height);
-            if (!ReadLayerData(layer, mapPath, where, expected, &map->cells, reason)) return false;
-            haveLayer = true;
+            TiledLayerRecord layer;
+            const std::string type = Text(entry, "type");
+            layer.kind = LayerKind(type);
+            layer.name = Text(entry, "name");
+            if (type == "tilelayer") ReadLayerData(entry, &layer);
+            document->layers.push_back(std::move(layer));
         }
     }
-    if (!haveLayer) return Fail(reason, mapPath, "the map has no tile layer");
     return true;
+}
+
+bool ReadTmj(const std::string& text, const std::string& mapPath,
+             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
+    *map = TiledMap();
+    TiledDocument document;
+    return ReadTmjDocument(text, mapPath, readTileSet, &document, reason) &&
+           ApplyTiledMapRules(document, mapPath, map, reason);
 }

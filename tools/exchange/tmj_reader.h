@@ -7,8 +7,15 @@
 
 #include <string>
 
+#include "tools/exchange/tiled_document.h"
 #include "tools/exchange/tiled_map.h"
 
+// What the file says; false only for text that is not a JSON object.
+bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document,
+                     std::string* reason);
+
+// The document, then the map's rules over it (tools/exchange/tiled_map_rules.h).
 bool ReadTmj(const std::string& text, const std::string& mapPath,
              const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason);
 

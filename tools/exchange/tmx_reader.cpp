@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tools/exchange/tiled_attributes.h"
-#include "tools/exchange/tiled_layer_data.h"
+#include "tools/exchange/tiled_map_rules.h"
 #include "tools/exchange/tmj_reader.h"
 
 namespace {
@@ -82,63 +83,58 @@ bool ReadTileSetElement(const pugi::xml_node& node, const std::string& file,
     return true;
 }
 
-// Tiled's old form: one <tile gid="..."/> per cell.
-bool ReadXmlCells(const pugi::xml_node& data, size_t expected, const std::string& file,
-                  std::vector<uint32_t>* cells, std::string* reason) {
-    cells->clear();
-    for (const pugi::xml_node& tile : data.children("tile")) {
-        if (cells->size() == expected) {
-            return Fail(reason, file, "the layer holds more cells than the map's " +
-                                          std::to_string(expected));
-        }
-        int64_t gid;
-        const int64_t empty = 0;
-        if (!Number(tile, "gid", 0, UINT32_MAX, file, &gid, reason, &empty)) return false;
-        cells->push_back(static_cast<uint32_t>(gid));
-    }
-    if (cells->size() != expected) {
-        return Fail(reason, file, CellCountReason(cells->size(), expected));
-    }
-    return true;
+TiledNumber NumberOf(const pugi::xml_node& node, const char* name) {
+    TiledNumber number;
+    number.what = std::string("<") + node.name() + "> " + name;
+    number.absent = std::string("<") + node.name() + "> has no " + name + " attribute";
+    const pugi::xml_attribute attribute = node.attribute(name);
+    number.present = static_cast<bool>(attribute);
+    number.text = attribute.value();
+    return number;
 }
 
-bool ReadTileLayer(const pugi::xml_node& layer, const std::string& file, TiledMap* map,
-                   std::string* reason) {
-    map->layerName = layer.attribute("name").value();
-    const std::string where = "layer \"" + map->layerName + "\"";
-    int64_t width, height;
-    const int64_t mapWidth = map->width;
-    const int64_t mapHeight = map->height;
-    if (!Number(layer, "width", 1, TiledMaxMapSide, file, &width, reason, &mapWidth) ||
-        !Number(layer, "height", 1, TiledMaxMapSide, file, &height, reason, &mapHeight)) {
-        return false;
+// Tiled's old form: one <tile gid="..."/> per cell, read up to the first gid
+// that is not one.
+void ReadListedGids(const pugi::xml_node& data, TiledLayerRecord* layer) {
+    layer->form = TiledDataForm::TileList;
+    for (const pugi::xml_node& tile : data.children("tile")) {
+        const pugi::xml_attribute attribute = tile.attribute("gid");
+        int64_t gid = 0;  // an empty cell when absent
+        if (attribute && !ParseWholeNumber(attribute.value(), "<tile> gid", 0, UINT32_MAX, &gid,
+                                           &layer->gidRefusal)) {
+            return;
+        }
+        layer->gids.push_back(static_cast<uint32_t>(gid));
     }
-    if (width != map->width || height != map->height) {
-        return Fail(reason, file, where + " is " + std::to_string(width) + " \u00d7 " +
-                                      std::to_string(height) + " tiles; the map is " +
-                                      std::to_string(map->width) + " \u00d7 " +
-                                      std::to_string(map->height));
+}
+
+void ReadTileLayer(const pugi::xml_node& node, TiledLayerRecord* layer) {
+    layer->tiles = true;
+    layer->width = NumberOf(node, "width");
+    layer->height = NumberOf(node, "height");
+    const pugi::xml_node data = node.child("data");
+    if (!data) {
+        layer->dataRefusal = " has no <data>";
+        return;
     }
-    const pugi::xml_node data = layer.child("data");
-    if (!data) return Fail(reason, file, where + " has no <data>");
-    if (data.child("chunk")) return Fail(reason, file, where + " is stored in chunks (an infinite map)");
-    const std::string encoding = data.attribute("encoding").value();
-    const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::string why;
-    bool read;
-    if (encoding == "csv") {
-        read = DecodeCsvCells(data.text().get(), expected, &map->cells, &why);
-    } else if (encoding == "base64") {
-        read = DecodeBase64Cells(data.text().get(), data.attribute("compression").value(),
-                                 expected, &map->cells, &why);
-    } else if (encoding.empty()) {
-        return ReadXmlCells(data, expected, file, &map->cells, reason);
+    if (data.child("chunk")) {
+        layer->dataRefusal = " is stored in chunks (an infinite map)";
+        return;
+    }
+    layer->encoding = data.attribute("encoding").value();
+    if (layer->encoding == "csv") {
+        layer->form = TiledDataForm::Csv;
+        layer->text = data.text().get();
+    } else if (layer->encoding == "base64") {
+        layer->form = TiledDataForm::Base64;
+        layer->text = data.text().get();
+        layer->compression = data.attribute("compression").value();
+    } else if (layer->encoding.empty()) {
+        ReadListedGids(data, layer);
     } else {
-        why = "encoding \"" + encoding + "\" is not read here; save the layer as CSV or base64";
-        read = false;
+        layer->dataRefusal = ": encoding \"" + layer->encoding +
+                             "\" is not read here; save the layer as CSV or base64";
     }
-    if (!read) return Fail(reason, file, where + ": " + why);
-    return true;
 }
 
 const char* LayerKind(const char* element) {
@@ -170,56 +166,56 @@ bool ReadTsx(const std::string& text, const std::string& tileSetPath, TiledTileS
     return ReadTileSetElement(node, tileSetPath, tileSet, reason);
 }
 
-bool ReadTmx(const std::string& text, const std::string& mapPath,
-             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
-    *map = TiledMap();
-    pugi::xml_document document;
-    if (!Parse(text, mapPath, &document, reason)) return false;
-    const pugi::xml_node root = document.child("map");
+bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document,
+                     std::string* reason) {
+    *document = TiledDocument();
+    pugi::xml_document xml;
+    if (!Parse(text, mapPath, &xml, reason)) return false;
+    const pugi::xml_node root = xml.child("map");
     if (!root) return Fail(reason, mapPath, "no <map> element");
 
-    if (!AcceptMapKind(mapPath, root.attribute("orientation").value(),
-                       std::strcmp(root.attribute("infinite").value(), "1") == 0, reason)) {
-        return false;
-    }
-    int64_t width, height, tileWidth, tileHeight;
-    if (!Number(root, "width", 1, TiledMaxMapSide, mapPath, &width, reason) ||
-        !Number(root, "height", 1, TiledMaxMapSide, mapPath, &height, reason) ||
-        !Number(root, "tilewidth", 1, TiledMaxTileSide, mapPath, &tileWidth, reason) ||
-        !Number(root, "tileheight", 1, TiledMaxTileSide, mapPath, &tileHeight, reason)) {
-        return false;
-    }
-    map->width = static_cast<int32_t>(width);
-    map->height = static_cast<int32_t>(height);
-    map->tileWidth = static_cast<int32_t>(tileWidth);
-    map->tileHeight = static_cast<int32_t>(tileHeight);
-
-    bool haveLayer = false;
+    document->orientation = root.attribute("orientation").value();
+    document->infinite = std::strcmp(root.attribute("infinite").value(), "1") == 0;
+    document->width = NumberOf(root, "width");
+    document->height = NumberOf(root, "height");
+    document->tileWidth = NumberOf(root, "tilewidth");
+    document->tileHeight = NumberOf(root, "tileheight");
     for (const pugi::xml_node& child : root.children()) {
         if (std::strcmp(child.name(), "tileset") == 0) {
+            if (!document->tileSetRefusal.empty()) continue;
             TiledTileSet tileSet;
             int64_t firstGid;
-            if (!Number(child, "firstgid", 1, GidTileBits, mapPath, &firstGid, reason)) return false;
+            std::string why;
             const pugi::xml_attribute source = child.attribute("source");
             const bool read =
-                source ? ReadExternalTileSet(PathBeside(mapPath, source.value()), readTileSet,
-                                             &tileSet, reason)
-                       : ReadTileSetElement(child, mapPath, &tileSet, reason);
-            if (!read) return false;
+                Number(child, "firstgid", 1, GidTileBits, mapPath, &firstGid, &why) &&
+                (source ? ReadExternalTileSet(PathBeside(mapPath, source.value()), readTileSet,
+                                              &tileSet, &why)
+                        : ReadTileSetElement(child, mapPath, &tileSet, &why));
+            if (!read) {
+                document->tileSetRefusal = why;
+                continue;
+            }
             tileSet.firstGid = static_cast<uint32_t>(firstGid);
-            map->tileSets.push_back(tileSet);
+            document->tileSets.push_back(tileSet);
             continue;
         }
         const char* kind = LayerKind(child.name());
         if (kind == nullptr) continue;  // properties, editor settings
-        if (!haveLayer && std::strcmp(child.name(), "layer") == 0) {
-            if (!ReadTileLayer(child, mapPath, map, reason)) return false;
-            haveLayer = true;
-        } else {
-            map->ignoredLayers.push_back("\"" + std::string(child.attribute("name").value()) +
-                                         "\" (" + kind + ")");
-        }
+        TiledLayerRecord layer;
+        layer.kind = kind;
+        layer.name = child.attribute("name").value();
+        if (std::strcmp(child.name(), "layer") == 0) ReadTileLayer(child, &layer);
+        document->layers.push_back(std::move(layer));
     }
-    if (!haveLayer) return Fail(reason, mapPath, "the map has no tile layer");
     return true;
+}
+
+bool ReadTmx(const std::string& text, const std::string& mapPath,
+             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
+    *map = TiledMap();
+    TiledDocument document;
+    return ReadTmxDocument(text, mapPath, readTileSet, &document, reason) &&
+           ApplyTiledMapRules(document, mapPath, map, reason);
 }

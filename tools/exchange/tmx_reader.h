@@ -2,22 +2,28 @@
 // Reads a Tiled map in its XML form (.tmx) and the XML tile sets (.tsx) it
 // may name, as Tiled 1.8 writes them.
 //
-// Taken: an orthogonal, fixed-size map; its tile sets, embedded or external
-// (each a single sheet image with its tile size, margin, spacing and tile
-// count); its first tile layer in CSV, base64 (plain, zlib or gzip) or
-// Tiled's old one-element-per-tile XML. Every later layer (tile, object,
-// image or group) is listed in ignoredLayers for the caller's warning.
+// Read: the map's kind and sizes; its tile sets, embedded or external (each a
+// single sheet image with its tile size, margin, spacing and tile count); its
+// layers (tile, object, image or group), a tile layer's data in CSV, base64
+// (plain, zlib or gzip) or Tiled's old one-element-per-tile XML. What the map
+// is, ApplyTiledMapRules decides (tools/exchange/tiled_map_rules.h).
 // Refused with the reason, which starts with the name of the file at fault:
-// XML that does not parse (with its line), another orientation, an infinite
-// map, a map or layer size outside 1 to TiledMaxMapSide, a map without a tile
-// layer, a tile set of separate images, a tile size outside 1 to
-// TiledMaxTileSide, and layer data in any other encoding or of the wrong size.
+// XML that does not parse (with its line), a tile set of separate images, a
+// tile size outside 1 to TiledMaxTileSide, layer data in any other encoding,
+// and whatever the rules refuse.
 
 #include <string>
 
+#include "tools/exchange/tiled_document.h"
 #include "tools/exchange/tiled_map.h"
 
+// What the file says; false only for XML that does not parse or has no <map>.
 // mapPath names the map in messages and is where the paths it holds start.
+bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document,
+                     std::string* reason);
+
+// The document, then the map's rules over it.
 bool ReadTmx(const std::string& text, const std::string& mapPath,
              const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason);
 

@@ -1,0 +1,69 @@
+#pragma once
+// What a Tiled map file says, in either of its forms (TMX or JSON), before
+// any of the demo's rules: the plain record both readers fill, which one
+// function (tools/exchange/tiled_map_rules.h) turns into the map the importer
+// takes. Numbers stay as written, so that the rules check them in one order
+// for both forms; a part the reader could not read keeps the reader's words,
+// and refuses the map only if the rules come to use it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/exchange/tiled_map.h"
+
+// A whole number as the file writes it.
+struct TiledNumber {
+    std::string what;    // how the file names it: "<map> width", "\"width\""
+    std::string absent;  // the refusal when it is needed and absent: "no \"width\""
+    bool present = false;
+    std::string text;
+};
+
+// How a tile layer's data is held.
+enum class TiledDataForm {
+    Unreadable,  // dataRefusal says why (no data, chunks, another encoding)
+    Csv,         // text
+    Base64,      // text, with compression "" (none), "zlib" or "gzip"
+    TileList,    // TMX's old form, one <tile> per cell: gids
+    GidArray,    // JSON's array of gids: gids
+};
+
+struct TiledLayerRecord {
+    std::string kind;  // "tile layer", "object layer", "image layer", "group layer", ...
+    std::string name;
+    bool tiles = false;  // a tile layer: the fields below hold its data
+    TiledNumber width;   // absent: the map's
+    TiledNumber height;
+    TiledDataForm form = TiledDataForm::Unreadable;
+    // After `layer "NAME"` in the refusal: " is stored in chunks (an infinite
+    // map)" or ": encoding ... is not read here".
+    std::string dataRefusal;
+    std::string encoding;
+    std::string compression;
+    std::string text;
+    // TileList and GidArray: the gids up to the first that is not one, and
+    // then the reason for that one (its place included); for GidArray also
+    // how many entries the array has.
+    std::vector<uint32_t> gids;
+    std::string gidRefusal;
+    size_t entries = 0;
+};
+
+struct TiledDocument {
+    std::string orientation;  // as written; "" when absent
+    bool infinite = false;
+    TiledNumber width;
+    TiledNumber height;
+    TiledNumber tileWidth;
+    TiledNumber tileHeight;
+    // The tile sets up to the first that cannot be read, and the reason for
+    // that one (which names its file).
+    std::vector<TiledTileSet> tileSets;
+    std::string tileSetRefusal;
+    // The layers in the file's order, up to the first entry that is not a
+    // layer at all, and the reason for that one.
+    std::vector<TiledLayerRecord> layers;
+    std::string layerRefusal;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The demo's rules over what a Tiled map file says, the same for both forms:
+// - the map is orthogonal and of a fixed size;
+// - the map's sides are 1 to TiledMaxMapSide tiles, its tiles 1 to
+//   TiledMaxTileSide pixels a side;
+// - the map is its first tile layer, which is the map's size and whose data
+//   holds exactly a cell for each of its places; every later layer is listed
+//   in ignoredLayers for the caller's warning.
+// Refused with the reason, which starts with mapPath, in that order; a tile
+// set that could not be read is refused after the map's sizes.
+
+#include <string>
+
+#include "tools/exchange/tiled_document.h"
+#include "tools/exchange/tiled_map.h"
+
+bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPath, TiledMap* map,
+                        std::string* reason);
