@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 

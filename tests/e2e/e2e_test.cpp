@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"
 #include "tests/e2e/suite_files.h"
@@ -113,7 +113,7 @@ protected:
     bool SettledView(const SceneWindow& window, const PixelMask& mask, ViewPosition near,
                      ViewPosition& view, std::string& reason);
 
-    // The frame the data tool (DEMO_ASSETS_PATH, which the suite's target
+    // The frame the data tool (DEMO_ASSETS_PATH, which this library's target
     // defines) renders at this size for this pointer position.
     void RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
                      IndexedImage& frame);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 constexpr int32_t ProgramFrameWidth = DEMO_FRAME_WIDTH;
 constexpr int32_t ProgramFrameHeight = DEMO_FRAME_HEIGHT;
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/integration/bad_data_cases.h"
 #include "tests/integration/program_run.h"
 

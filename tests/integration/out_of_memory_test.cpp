@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OUT_OF_MEMORY_TEST_HAS_ASAN 1

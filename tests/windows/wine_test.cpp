@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/suite_files.h"
