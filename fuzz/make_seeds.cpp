@@ -121,22 +121,18 @@ bool ExportDefaults(const Bytes (&files)[LoadStepFileCount], std::vector<Exporte
     const Bytes& paletteBin = file(DataSetFile::Palette);
     const Bytes& tileBin = file(DataSetFile::TileSet);
     const Bytes& mapBin = file(DataSetFile::TileMap);
-    Bitmap8* sweepingSprite = DecodeBitmap8(sweepingBmp.data(), sweepingBmp.size(), &reason);
-    Bitmap8* cornerSprite = DecodeBitmap8(cornerBmp.data(), cornerBmp.size(), &reason);
-    AnimationStrip* animation = DecodeAnimationStrip(strip.data(), strip.size(), &reason);
-    uint8_t* palette = DecodePalette(paletteBin.data(), paletteBin.size(), &reason);
-    TileSet* tiles = DecodeTileSet(tileBin.data(), tileBin.size(), &reason);
-    TileMap* map = DecodeTileMap(mapBin.data(), mapBin.size(), &reason);
-    const bool made = sweepingSprite && cornerSprite && animation && palette && tiles && map &&
-                      ExportScene({sweepingSprite, cornerSprite, animation, palette, tiles, map},
-                                  exported, &reason);
+    OwnedExportSource records;
+    records.sweepingSprite.reset(DecodeBitmap8(sweepingBmp.data(), sweepingBmp.size(), &reason));
+    records.cornerSprite.reset(DecodeBitmap8(cornerBmp.data(), cornerBmp.size(), &reason));
+    records.animation.reset(DecodeAnimationStrip(strip.data(), strip.size(), &reason));
+    records.palette.reset(DecodePalette(paletteBin.data(), paletteBin.size(), &reason));
+    records.tiles.reset(DecodeTileSet(tileBin.data(), tileBin.size(), &reason));
+    records.map.reset(DecodeTileMap(mapBin.data(), mapBin.size(), &reason));
+    const ExportSource source = records.Source();
+    const bool made = source.sweepingSprite && source.cornerSprite && source.animation &&
+                      source.palette && source.tiles && source.map &&
+                      ExportScene(source, exported, &reason);
     if (!made) std::fprintf(stderr, "fuzz_make_seeds: cannot export the defaults: %s\n", reason.c_str());
-    ReleaseBitmap8(sweepingSprite);
-    ReleaseBitmap8(cornerSprite);
-    ReleaseAnimationStrip(animation);
-    ReleasePalette(palette);
-    ReleaseTileSet(tiles);
-    ReleaseTileMap(map);
     return made;
 }
 

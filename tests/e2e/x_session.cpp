@@ -1,18 +1,14 @@
 #include "tests/e2e/x_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A tool that does not answer within this is hung; the case fails instead of waiting.
 constexpr Milliseconds ToolLimit(5000);
@@ -62,20 +58,9 @@ bool StartXServer(XServer& server, int32_t width, int32_t height, const std::str
 
     // Xvfb writes the display number and a newline once it accepts connections.
     std::string number;
-    Clock::time_point deadline = Clock::now() + Milliseconds(15000);
-    while (number.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        pollfd readable{ends[0], POLLIN, 0};
-        int ready = poll(&readable, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        char buffer[32];
-        ssize_t got = read(ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        number.append(buffer, static_cast<size_t>(got));
-    }
+    ReadUntil(ends[0], Milliseconds(15000),
+              [](const std::string& text) { return text.find('\n') != std::string::npos; },
+              number);
     close(ends[0]);
     if (number.find('\n') == std::string::npos) {
         reason = "Xvfb gave no display number within 15 s (" + DescribeStatus(server.process) +

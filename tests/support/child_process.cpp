@@ -164,23 +164,7 @@ CommandResult RunCommand(const std::vector<std::string>& arguments,
     child.pid = pid;
 
     Clock::time_point deadline = Clock::now() + limit;
-    bool endOfOutput = false;
-    char buffer[65536];
-    while (!endOfOutput) {
-        auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        int ready = poll(&readable, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            endOfOutput = true;
-        } else {
-            result.output.append(buffer, static_cast<size_t>(got));
-        }
-    }
+    const bool endOfOutput = ReadUntil(pipeEnds[0], limit, nullptr, result.output);
     close(pipeEnds[0]);
     auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
     if (endOfOutput && WaitForExit(child, std::max(left, Milliseconds(0)))) {
@@ -190,6 +174,25 @@ CommandResult RunCommand(const std::vector<std::string>& arguments,
         KillGroup(child);
     }
     return result;
+}
+
+bool ReadUntil(int descriptor, Milliseconds limit, bool (*done)(const std::string& text),
+               std::string& text) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    char buffer[65536];
+    while (done == nullptr || !done(text)) {
+        auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd readable{descriptor, POLLIN, 0};
+        int ready = poll(&readable, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;  // the end, or nothing more to be read
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
 }
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& removed,

@@ -64,3 +64,9 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& remove
 std::string FindInPath(const std::string& program);
 
 void SleepFor(Milliseconds time);
+
+// Appends to text what the descriptor gives, waiting up to `limit` in all,
+// until it ends or `done` holds for the text. True when it ended or done
+// held; false when the time ran out or reading failed.
+bool ReadUntil(int descriptor, Milliseconds limit, bool (*done)(const std::string& text),
+               std::string& text);

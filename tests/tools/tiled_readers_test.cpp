@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/exchange/tiled_map.h"
+#include "tools/exchange/tiled_map_rules.h"
 #include "tools/exchange/tmj_reader.h"
 #include "tools/exchange/tmx_reader.h"
 
@@ -130,8 +131,8 @@ TEST(TiledReadersTest, EveryEncodingInEitherFormGivesTheCells) {
     for (const Case& c : cases) {
         TiledMap map;
         std::string reason;
-        const bool read = c.json ? ReadTmj(c.text, "maps/scene.tmj", NoFiles, &map, &reason)
-                                 : ReadTmx(c.text, "maps/scene.tmx", NoFiles, &map, &reason);
+        const bool read = c.json ? ReadTiledMap(ReadTmjDocument, c.text, "maps/scene.tmj", NoFiles, &map, &reason)
+                                 : ReadTiledMap(ReadTmxDocument, c.text, "maps/scene.tmx", NoFiles, &map, &reason);
         ASSERT_TRUE(read) << c.name << ": " << reason;
         EXPECT_EQ(map.cells, c.cells) << c.name;
         EXPECT_EQ(map.width, 3) << c.name;
@@ -165,7 +166,7 @@ TEST(TiledReadersTest, ExternalTileSetsAreReadBesideTheFileThatNamesThem) {
     const std::string csv = "<data encoding=\"csv\">" + Csv(Cells) + "</data>";
     TiledMap map;
     std::string reason;
-    ASSERT_TRUE(ReadTmx(Tmx(csv, "<tileset firstgid=\"5\" source=\"art/tiles.tsx\"/>"),
+    ASSERT_TRUE(ReadTiledMap(ReadTmxDocument, Tmx(csv, "<tileset firstgid=\"5\" source=\"art/tiles.tsx\"/>"),
                         "maps/scene.tmx", read, &map, &reason)) << reason;
     ASSERT_EQ(map.tileSets.size(), 1u);
     EXPECT_EQ(map.tileSets[0].firstGid, 5u);
@@ -173,12 +174,12 @@ TEST(TiledReadersTest, ExternalTileSetsAreReadBesideTheFileThatNamesThem) {
     EXPECT_EQ(map.tileSets[0].where, "maps/art/tiles.tsx");
     EXPECT_EQ(map.tileSets[0].tileCount, -1);  // as many as the sheet holds
 
-    ASSERT_TRUE(ReadTmj(Tmj("\"data\":[1,1,1,1,1,1]", "{\"firstgid\":1, \"source\":\"art/tiles.tsj\"}"),
+    ASSERT_TRUE(ReadTiledMap(ReadTmjDocument, Tmj("\"data\":[1,1,1,1,1,1]", "{\"firstgid\":1, \"source\":\"art/tiles.tsj\"}"),
                         "maps/scene.json", read, &map, &reason)) << reason;
     EXPECT_EQ(map.tileSets.at(0).image, "maps/art/sheet.png");
     EXPECT_EQ(asked, (std::vector<std::string>{"maps/art/tiles.tsx", "maps/art/tiles.tsj"}));
 
-    EXPECT_FALSE(ReadTmx(Tmx(csv, "<tileset firstgid=\"1\" source=\"gone.tsx\"/>"), "maps/scene.tmx",
+    EXPECT_FALSE(ReadTiledMap(ReadTmxDocument, Tmx(csv, "<tileset firstgid=\"1\" source=\"gone.tsx\"/>"), "maps/scene.tmx",
                          read, &map, &reason));
     EXPECT_EQ(reason, "maps/gone.tsx: no such file");
 }
@@ -190,7 +191,7 @@ TEST(TiledReadersTest, LaterLayersAreListedForTheWarning) {
                              "<group name=\"g\"/></map>";
     TiledMap map;
     std::string reason;
-    ASSERT_TRUE(ReadTmx(text.substr(0, text.rfind("</map>")) + more, "m.tmx", NoFiles, &map, &reason))
+    ASSERT_TRUE(ReadTiledMap(ReadTmxDocument, text.substr(0, text.rfind("</map>")) + more, "m.tmx", NoFiles, &map, &reason))
         << reason;
     EXPECT_EQ(map.ignoredLayers,
               (std::vector<std::string>{"\"spawns\" (object layer)", "\"sky\" (image layer)",
@@ -265,8 +266,8 @@ TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
     for (const Case& c : cases) {
         TiledMap map;
         std::string reason;
-        const bool read = c.json ? ReadTmj(c.text, "m", NoFiles, &map, &reason)
-                                 : ReadTmx(c.text, "m", NoFiles, &map, &reason);
+        const bool read = c.json ? ReadTiledMap(ReadTmjDocument, c.text, "m", NoFiles, &map, &reason)
+                                 : ReadTiledMap(ReadTmxDocument, c.text, "m", NoFiles, &map, &reason);
         EXPECT_FALSE(read) << c.name;
         EXPECT_EQ(reason, c.reason) << c.name;
     }
@@ -308,8 +309,8 @@ TEST(TiledReadersTest, BothFormsRefuseInTheOrderOfTheMapsRules) {
         for (const bool json : {false, true}) {
             TiledMap map;
             std::string reason;
-            const bool read = json ? ReadTmj(c.tmj, "m", NoFiles, &map, &reason)
-                                   : ReadTmx(c.tmx, "m", NoFiles, &map, &reason);
+            const bool read = json ? ReadTiledMap(ReadTmjDocument, c.tmj, "m", NoFiles, &map, &reason)
+                                   : ReadTiledMap(ReadTmxDocument, c.tmx, "m", NoFiles, &map, &reason);
             EXPECT_EQ(read, c.reason == nullptr) << c.name << (json ? " (JSON)" : " (XML)") << ": " << reason;
             if (c.reason != nullptr) {
                 EXPECT_EQ(reason, c.reason) << c.name << (json ? " (JSON)" : "");

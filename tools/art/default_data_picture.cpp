@@ -35,13 +35,15 @@ void OutlineShapes(Picture& picture, uint8_t key, uint8_t outline) {
         }
 }
 
-bool InsideConvex(const int (*points)[2], int count, int x, int y) {
-    // Twice the pixel centre against each edge, all on one side.
-    int px = 2 * x + 1, py = 2 * y + 1;
+namespace {
+
+// Whether (px, py) lies on one side of every edge of the polygon whose
+// corners are points scaled by `scale`: inside it, for a convex one.
+bool OnOneSideOfEdges(const int (*points)[2], int count, int scale, int px, int py) {
     int sign = 0;
     for (int i = 0; i < count; ++i) {
-        int ax = 2 * points[i][0], ay = 2 * points[i][1];
-        int bx = 2 * points[(i + 1) % count][0], by = 2 * points[(i + 1) % count][1];
+        int ax = scale * points[i][0], ay = scale * points[i][1];
+        int bx = scale * points[(i + 1) % count][0], by = scale * points[(i + 1) % count][1];
         int64_t cross = int64_t{bx - ax} * (py - ay) - int64_t{by - ay} * (px - ax);
         if (cross == 0) continue;
         int side = cross > 0 ? 1 : -1;
@@ -49,6 +51,13 @@ bool InsideConvex(const int (*points)[2], int count, int x, int y) {
         else if (side != sign) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool InsideConvex(const int (*points)[2], int count, int x, int y) {
+    // Twice the pixel centre against each edge, all on one side.
+    return OnOneSideOfEdges(points, count, 2, 2 * x + 1, 2 * y + 1);
 }
 
 bool InsideStar(int centreX16, int centreY16, int outer16, int inner16, int x, int y) {
@@ -70,17 +79,7 @@ bool InsideStar(int centreX16, int centreY16, int outer16, int inner16, int x, i
         pentagon[k][1] = vertex[2 * k + 1][1];
     }
     auto inside = [&](const int (*points)[2], int count) {
-        int sign = 0;
-        for (int i = 0; i < count; ++i) {
-            int ax = points[i][0], ay = points[i][1];
-            int bx = points[(i + 1) % count][0], by = points[(i + 1) % count][1];
-            int64_t cross = int64_t{bx - ax} * (py - ay) - int64_t{by - ay} * (px - ax);
-            if (cross == 0) continue;
-            int side = cross > 0 ? 1 : -1;
-            if (sign == 0) sign = side;
-            else if (side != sign) return false;
-        }
-        return true;
+        return OnOneSideOfEdges(points, count, 1, px, py);
     };
     if (inside(pentagon, 5)) return true;
     for (int k = 0; k < 5; ++k) {

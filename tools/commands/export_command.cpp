@@ -19,38 +19,21 @@
 
 namespace {
 
-struct LoadedData {
-    Bitmap8* sweepingSprite = nullptr;
-    Bitmap8* cornerSprite = nullptr;
-    AnimationStrip* animation = nullptr;
-    uint8_t* palette = nullptr;
-    TileSet* tiles = nullptr;
-    TileMap* map = nullptr;
-
-    ~LoadedData() {
-        ReleaseBitmap8(sweepingSprite);
-        ReleaseBitmap8(cornerSprite);
-        ReleaseAnimationStrip(animation);
-        ReleasePalette(palette);
-        ReleaseTileSet(tiles);
-        ReleaseTileMap(map);
-    }
-};
-
 // The programs' readers and map checks, run in the data's directory so that
 // their reasons read as the programs' own.
-bool LoadData(LoadedData* data, std::string* reason) {
+bool LoadData(OwnedExportSource* data, std::string* reason) {
     std::string why;
-    const auto loaded = [&](const void* record, const char* file) {
+    const auto loaded = [&](auto& record, auto* read, const char* file) {
+        record.reset(read);
         if (record == nullptr) *reason = CannotLoad(file, why);
         return record != nullptr;
     };
-    if (!loaded(data->sweepingSprite = LoadBitmap8(SweepingSpriteFile, &why), SweepingSpriteFile) ||
-        !loaded(data->cornerSprite = LoadBitmap8(CornerSpriteFile, &why), CornerSpriteFile) ||
-        !loaded(data->animation = LoadAnimationStrip(AnimationFile, &why), AnimationFile) ||
-        !loaded(data->palette = LoadPalette(PaletteFile, &why), PaletteFile) ||
-        !loaded(data->tiles = LoadTileSet(TileSetFile, &why), TileSetFile) ||
-        !loaded(data->map = LoadTileMap(TileMapFile, &why), TileMapFile)) {
+    if (!loaded(data->sweepingSprite, LoadBitmap8(SweepingSpriteFile, &why), SweepingSpriteFile) ||
+        !loaded(data->cornerSprite, LoadBitmap8(CornerSpriteFile, &why), CornerSpriteFile) ||
+        !loaded(data->animation, LoadAnimationStrip(AnimationFile, &why), AnimationFile) ||
+        !loaded(data->palette, LoadPalette(PaletteFile, &why), PaletteFile) ||
+        !loaded(data->tiles, LoadTileSet(TileSetFile, &why), TileSetFile) ||
+        !loaded(data->map, LoadTileMap(TileMapFile, &why), TileMapFile)) {
         return false;
     }
     // The largest frame of the two programs: a map that suits it suits both.
@@ -79,11 +62,8 @@ int ExportCommand(int argc, char** argv) {
     std::vector<ExportedFile> outputs;
     bool made;
     {
-        LoadedData data;
-        made = LoadData(&data, &reason) &&
-               ExportScene({data.sweepingSprite, data.cornerSprite, data.animation, data.palette,
-                            data.tiles, data.map},
-                           &outputs, &reason);
+        OwnedExportSource data;
+        made = LoadData(&data, &reason) && ExportScene(data.Source(), &outputs, &reason);
     }
     LeaveDirectory(previous);
     if (!made || !MakeOutputDirectory(outDirectory, &reason)) {

@@ -11,6 +11,7 @@
 // demo-assets import reads these back into the same six files.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,22 @@ struct ExportSource {
 // The picture that stands for one of the set's three pictures in the
 // exchange: its file's name with `ending` in place of its own ("veltor.png").
 std::string ExchangePictureName(DataSetFile file, const char* ending = ".png");
+
+// The six records, each released with the whole.
+struct OwnedExportSource {
+    std::unique_ptr<Bitmap8, void (*)(Bitmap8*)> sweepingSprite{nullptr, ReleaseBitmap8};
+    std::unique_ptr<Bitmap8, void (*)(Bitmap8*)> cornerSprite{nullptr, ReleaseBitmap8};
+    std::unique_ptr<AnimationStrip, void (*)(AnimationStrip*)> animation{nullptr,
+                                                                         ReleaseAnimationStrip};
+    std::unique_ptr<uint8_t, void (*)(uint8_t*)> palette{nullptr, ReleasePalette};
+    std::unique_ptr<TileSet, void (*)(TileSet*)> tiles{nullptr, ReleaseTileSet};
+    std::unique_ptr<TileMap, void (*)(TileMap*)> map{nullptr, ReleaseTileMap};
+
+    ExportSource Source() const {
+        return {sweepingSprite.get(), cornerSprite.get(), animation.get(),
+                palette.get(),        tiles.get(),        map.get()};
+    }
+};
 
 struct ExportedFile {
     std::string name;

@@ -15,6 +15,7 @@
 #include "tools/exchange/scene_files.h"
 #include "tools/exchange/scene_images.h"
 #include "tools/exchange/tiled_map.h"
+#include "tools/exchange/tiled_map_rules.h"
 #include "tools/exchange/tmj_reader.h"
 #include "tools/exchange/tmx_reader.h"
 
@@ -317,8 +318,8 @@ bool ReadTiledMapFile(const std::string& path, TiledMap* map, std::string* reaso
         const size_t first = text.find_first_not_of(" \t\r\n");
         json = first != std::string::npos && text[first] == '{';
     }
-    return json ? ReadTmj(text, path, readTileSet, map, reason)
-                : ReadTmx(text, path, readTileSet, map, reason);
+    return json ? ReadTiledMap(ReadTmjDocument, text, path, readTileSet, map, reason)
+                : ReadTiledMap(ReadTmxDocument, text, path, readTileSet, map, reason);
 }
 
 bool ImportScene(const ImportSources& sources, ImportedScene* scene,

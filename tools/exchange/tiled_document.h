@@ -51,6 +51,27 @@ struct TiledLayerRecord {
     size_t entries = 0;
 };
 
+// A tile set's attributes as the file writes them, alike in every form.
+struct TiledTileSetRecord {
+    TiledNumber tileWidth;
+    TiledNumber tileHeight;
+    TiledNumber margin;     // absent: 0
+    TiledNumber spacing;    // absent: 0
+    TiledNumber tileCount;  // absent: as many as the image holds
+    bool hasImage = false;  // false: a collection of separate images
+    std::string image;      // as written, from the file's directory
+};
+
+// The record's numbers through a form's own reading of one by its name.
+template <typename NumberNamed>
+void ReadTileSetNumbers(NumberNamed numberNamed, TiledTileSetRecord* record) {
+    record->tileWidth = numberNamed("tilewidth");
+    record->tileHeight = numberNamed("tileheight");
+    record->margin = numberNamed("margin");
+    record->spacing = numberNamed("spacing");
+    record->tileCount = numberNamed("tilecount");
+}
+
 struct TiledDocument {
     std::string orientation;  // as written; "" when absent
     bool infinite = false;
@@ -67,3 +88,24 @@ struct TiledDocument {
     std::vector<TiledLayerRecord> layers;
     std::string layerRefusal;
 };
+
+// The number in [smallest, largest], or `fallback` when it is absent and may
+// be; false with the reason, after "FILE: ", otherwise:
+//   "m.tmx: <map> width is \"-3\"; it must be 1 to 32767"
+bool ReadTiledNumber(const TiledNumber& number, int64_t smallest, int64_t largest,
+                     const std::string& file, int64_t* value, std::string* reason,
+                     const int64_t* fallback = nullptr);
+
+// Adds to the document the tile set of a map's entry: the one in the file at
+// source (from the map's directory) when source is given, else the one the
+// entry holds; its firstgid from the entry. After a tile set that cannot be
+// read, adds none.
+void AddTiledTileSet(const TiledNumber& firstGid, const std::string& source,
+                     const TiledTileSetRecord& embedded, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document);
+
+// The tile set that file defines: its tile sides 1 to TiledMaxTileSide, its
+// margin and spacing 0 to that, one sheet image; firstGid is left for the map
+// to give.
+bool ReadTiledTileSet(const TiledTileSetRecord& record, const std::string& file,
+                      TiledTileSet* tileSet, std::string* reason);

@@ -1,6 +1,5 @@
 #include "tools/exchange/tiled_map_rules.h"
 
-#include "tools/exchange/tiled_attributes.h"
 #include "tools/exchange/tiled_layer_data.h"
 
 namespace {
@@ -8,23 +7,6 @@ namespace {
 bool Fail(std::string* reason, const std::string& file, const std::string& text) {
     *reason = file + ": " + text;
     return false;
-}
-
-// The number in [smallest, largest]; `fallback` when it is absent and optional.
-bool Number(const TiledNumber& number, int64_t smallest, int64_t largest, const std::string& file,
-            int64_t* value, std::string* reason, const int64_t* fallback = nullptr) {
-    if (!number.present) {
-        if (fallback != nullptr) {
-            *value = *fallback;
-            return true;
-        }
-        return Fail(reason, file, number.absent);
-    }
-    std::string why;
-    if (!ParseWholeNumber(number.text, number.what, smallest, largest, value, &why)) {
-        return Fail(reason, file, why);
-    }
-    return true;
 }
 
 bool AcceptMapKind(const std::string& mapPath, const std::string& orientation, bool infinite,
@@ -95,8 +77,8 @@ bool ReadTileLayer(const TiledLayerRecord& layer, const std::string& file, Tiled
     int64_t width, height;
     const int64_t mapWidth = map->width;
     const int64_t mapHeight = map->height;
-    if (!Number(layer.width, 1, TiledMaxMapSide, file, &width, reason, &mapWidth) ||
-        !Number(layer.height, 1, TiledMaxMapSide, file, &height, reason, &mapHeight)) {
+    if (!ReadTiledNumber(layer.width, 1, TiledMaxMapSide, file, &width, reason, &mapWidth) ||
+        !ReadTiledNumber(layer.height, 1, TiledMaxMapSide, file, &height, reason, &mapHeight)) {
         return false;
     }
     if (width != map->width || height != map->height) {
@@ -116,10 +98,10 @@ bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPat
     *map = TiledMap();
     if (!AcceptMapKind(mapPath, document.orientation, document.infinite, reason)) return false;
     int64_t width, height, tileWidth, tileHeight;
-    if (!Number(document.width, 1, TiledMaxMapSide, mapPath, &width, reason) ||
-        !Number(document.height, 1, TiledMaxMapSide, mapPath, &height, reason) ||
-        !Number(document.tileWidth, 1, TiledMaxTileSide, mapPath, &tileWidth, reason) ||
-        !Number(document.tileHeight, 1, TiledMaxTileSide, mapPath, &tileHeight, reason)) {
+    if (!ReadTiledNumber(document.width, 1, TiledMaxMapSide, mapPath, &width, reason) ||
+        !ReadTiledNumber(document.height, 1, TiledMaxMapSide, mapPath, &height, reason) ||
+        !ReadTiledNumber(document.tileWidth, 1, TiledMaxTileSide, mapPath, &tileWidth, reason) ||
+        !ReadTiledNumber(document.tileHeight, 1, TiledMaxTileSide, mapPath, &tileHeight, reason)) {
         return false;
     }
     map->width = static_cast<int32_t>(width);
@@ -144,4 +126,12 @@ bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPat
     if (!document.layerRefusal.empty()) return Fail(reason, mapPath, document.layerRefusal);
     if (!haveLayer) return Fail(reason, mapPath, "the map has no tile layer");
     return true;
+}
+
+bool ReadTiledMap(TiledDocumentReader read, const std::string& text, const std::string& mapPath,
+                  const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
+    *map = TiledMap();
+    TiledDocument document;
+    return read(text, mapPath, readTileSet, &document, reason) &&
+           ApplyTiledMapRules(document, mapPath, map, reason);
 }

@@ -16,3 +16,11 @@
 
 bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPath, TiledMap* map,
                         std::string* reason);
+
+// One of the readers' documents (ReadTmxDocument, ReadTmjDocument), then the
+// rules over it.
+using TiledDocumentReader = bool (*)(const std::string& text, const std::string& mapPath,
+                                     const ReadTileSetFile& readTileSet, TiledDocument* document,
+                                     std::string* reason);
+bool ReadTiledMap(TiledDocumentReader read, const std::string& text, const std::string& mapPath,
+                  const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason);

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "tools/exchange/tiled_attributes.h"
 #include "tools/exchange/tiled_map_rules.h"
 #include "tools/exchange/tmx_reader.h"
 
@@ -25,63 +24,10 @@ bool Parse(const std::string& text, const std::string& file, Json* json, std::st
     return true;
 }
 
-// A whole-number member of object; `fallback` when it is absent and optional.
-bool Number(const Json& object, const char* name, int64_t smallest, int64_t largest,
-            const std::string& file, int64_t* value, std::string* reason,
-            const int64_t* fallback = nullptr) {
-    const auto member = object.find(name);
-    if (member == object.end()) {
-        if (fallback != nullptr) {
-            *value = *fallback;
-            return true;
-        }
-        return Fail(reason, file, std::string("no \"") + name + "\"");
-    }
-    std::string text;
-    if (member->is_number_integer()) {
-        text = member->dump();
-    } else {
-        text = member->is_string() ? member->get<std::string>() : member->dump();
-    }
-    std::string why;
-    if (!ParseWholeNumber(text, std::string("\"") + name + "\"", smallest, largest, value, &why)) {
-        return Fail(reason, file, why);
-    }
-    return true;
-}
-
 std::string Text(const Json& object, const char* name) {
     const auto member = object.find(name);
     if (member == object.end() || !member->is_string()) return std::string();
     return member->get<std::string>();
-}
-
-bool ReadTileSetObject(const Json& object, const std::string& file, TiledTileSet* tileSet,
-                       std::string* reason) {
-    int64_t tileWidth, tileHeight, margin, spacing, tileCount;
-    const int64_t zero = 0;
-    const int64_t unknown = -1;
-    if (!Number(object, "tilewidth", 1, TiledMaxTileSide, file, &tileWidth, reason) ||
-        !Number(object, "tileheight", 1, TiledMaxTileSide, file, &tileHeight, reason) ||
-        !Number(object, "margin", 0, TiledMaxTileSide, file, &margin, reason, &zero) ||
-        !Number(object, "spacing", 0, TiledMaxTileSide, file, &spacing, reason, &zero) ||
-        !Number(object, "tilecount", 0, INT32_MAX, file, &tileCount, reason, &unknown)) {
-        return false;
-    }
-    const std::string image = Text(object, "image");
-    if (image.empty()) {
-        return Fail(reason, file,
-                    "the tile set is a collection of separate images; make it one sheet "
-                    "(\"Based on Tileset Image\" in Tiled)");
-    }
-    tileSet->tileWidth = static_cast<int32_t>(tileWidth);
-    tileSet->tileHeight = static_cast<int32_t>(tileHeight);
-    tileSet->margin = static_cast<int32_t>(margin);
-    tileSet->spacing = static_cast<int32_t>(spacing);
-    tileSet->tileCount = static_cast<int32_t>(tileCount);
-    tileSet->image = PathBeside(file, image);
-    tileSet->where = file;
-    return true;
 }
 
 TiledNumber NumberOf(const Json& object, const char* name) {
@@ -94,6 +40,14 @@ TiledNumber NumberOf(const Json& object, const char* name) {
         number.text = member->is_string() ? member->get<std::string>() : member->dump();
     }
     return number;
+}
+
+TiledTileSetRecord TileSetObject(const Json& object) {
+    TiledTileSetRecord record;
+    ReadTileSetNumbers([&object](const char* name) { return NumberOf(object, name); }, &record);
+    record.image = Text(object, "image");
+    record.hasImage = !record.image.empty();
+    return record;
 }
 
 void ReadLayerData(const Json& object, TiledLayerRecord* layer) {
@@ -148,7 +102,7 @@ bool ReadTsj(const std::string& text, const std::string& tileSetPath, TiledTileS
              std::string* reason) {
     Json json;
     if (!Parse(text, tileSetPath, &json, reason)) return false;
-    return ReadTileSetObject(json, tileSetPath, tileSet, reason);
+    return ReadTiledTileSet(TileSetObject(json), tileSetPath, tileSet, reason);
 }
 
 bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
@@ -168,25 +122,16 @@ bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
     const auto tileSets = json.find("tilesets");
     if (tileSets != json.end() && tileSets->is_array()) {
         for (const Json& entry : *tileSets) {
-            std::string why;
-            TiledTileSet tileSet;
-            int64_t firstGid;
-            bool read = entry.is_object();
-            if (!read) {
-                why = mapPath + ": a tile set is not an object";
-            } else {
-                const std::string source = Text(entry, "source");
-                read = Number(entry, "firstgid", 1, GidTileBits, mapPath, &firstGid, &why) &&
-                       (!source.empty() ? ReadExternalTileSet(PathBeside(mapPath, source),
-                                                              readTileSet, &tileSet, &why)
-                                        : ReadTileSetObject(entry, mapPath, &tileSet, &why));
-            }
-            if (!read) {
-                document->tileSetRefusal = why;
+            if (!entry.is_object()) {
+                if (document->tileSetRefusal.empty()) {
+                    document->tileSetRefusal = mapPath + ": a tile set is not an object";
+                }
                 break;
             }
-            tileSet.firstGid = static_cast<uint32_t>(firstGid);
-            document->tileSets.push_back(tileSet);
+            const std::string source = Text(entry, "source");
+            AddTiledTileSet(NumberOf(entry, "firstgid"), source,
+                            source.empty() ? TileSetObject(entry) : TiledTileSetRecord(), mapPath,
+                            readTileSet, document);
         }
     }
 
@@ -206,12 +151,4 @@ bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
         }
     }
     return true;
-}
-
-bool ReadTmj(const std::string& text, const std::string& mapPath,
-             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
-    *map = TiledMap();
-    TiledDocument document;
-    return ReadTmjDocument(text, mapPath, readTileSet, &document, reason) &&
-           ApplyTiledMapRules(document, mapPath, map, reason);
 }

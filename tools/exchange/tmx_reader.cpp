@@ -33,56 +33,6 @@ bool Parse(const std::string& text, const std::string& file, pugi::xml_document*
     return true;
 }
 
-// A whole-number attribute; `fallback` when it is absent and optional.
-bool Number(const pugi::xml_node& node, const char* name, int64_t smallest, int64_t largest,
-            const std::string& file, int64_t* value, std::string* reason,
-            const int64_t* fallback = nullptr) {
-    const pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) {
-        if (fallback != nullptr) {
-            *value = *fallback;
-            return true;
-        }
-        return Fail(reason, file,
-                    std::string("<") + node.name() + "> has no " + name + " attribute");
-    }
-    std::string why;
-    if (!ParseWholeNumber(attribute.value(), std::string("<") + node.name() + "> " + name,
-                          smallest, largest, value, &why)) {
-        return Fail(reason, file, why);
-    }
-    return true;
-}
-
-// The attributes a <tileset> element has alike in a .tmx and a .tsx.
-bool ReadTileSetElement(const pugi::xml_node& node, const std::string& file,
-                        TiledTileSet* tileSet, std::string* reason) {
-    int64_t tileWidth, tileHeight, margin, spacing, tileCount;
-    const int64_t zero = 0;
-    const int64_t unknown = -1;
-    if (!Number(node, "tilewidth", 1, TiledMaxTileSide, file, &tileWidth, reason) ||
-        !Number(node, "tileheight", 1, TiledMaxTileSide, file, &tileHeight, reason) ||
-        !Number(node, "margin", 0, TiledMaxTileSide, file, &margin, reason, &zero) ||
-        !Number(node, "spacing", 0, TiledMaxTileSide, file, &spacing, reason, &zero) ||
-        !Number(node, "tilecount", 0, INT32_MAX, file, &tileCount, reason, &unknown)) {
-        return false;
-    }
-    const pugi::xml_node image = node.child("image");
-    if (!image || !image.attribute("source")) {
-        return Fail(reason, file,
-                    "the tile set is a collection of separate images; make it one sheet "
-                    "(\"Based on Tileset Image\" in Tiled)");
-    }
-    tileSet->tileWidth = static_cast<int32_t>(tileWidth);
-    tileSet->tileHeight = static_cast<int32_t>(tileHeight);
-    tileSet->margin = static_cast<int32_t>(margin);
-    tileSet->spacing = static_cast<int32_t>(spacing);
-    tileSet->tileCount = static_cast<int32_t>(tileCount);
-    tileSet->image = PathBeside(file, image.attribute("source").value());
-    tileSet->where = file;
-    return true;
-}
-
 TiledNumber NumberOf(const pugi::xml_node& node, const char* name) {
     TiledNumber number;
     number.what = std::string("<") + node.name() + "> " + name;
@@ -91,6 +41,16 @@ TiledNumber NumberOf(const pugi::xml_node& node, const char* name) {
     number.present = static_cast<bool>(attribute);
     number.text = attribute.value();
     return number;
+}
+
+// The attributes a <tileset> element has alike in a .tmx and a .tsx.
+TiledTileSetRecord TileSetElement(const pugi::xml_node& node) {
+    TiledTileSetRecord record;
+    ReadTileSetNumbers([&node](const char* name) { return NumberOf(node, name); }, &record);
+    const pugi::xml_attribute source = node.child("image").attribute("source");
+    record.hasImage = static_cast<bool>(source);
+    record.image = source.value();
+    return record;
 }
 
 // Tiled's old form: one <tile gid="..."/> per cell, read up to the first gid
@@ -163,7 +123,7 @@ bool ReadTsx(const std::string& text, const std::string& tileSetPath, TiledTileS
     if (!Parse(text, tileSetPath, &document, reason)) return false;
     const pugi::xml_node node = document.child("tileset");
     if (!node) return Fail(reason, tileSetPath, "no <tileset> element");
-    return ReadTileSetElement(node, tileSetPath, tileSet, reason);
+    return ReadTiledTileSet(TileSetElement(node), tileSetPath, tileSet, reason);
 }
 
 bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
@@ -183,22 +143,10 @@ bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
     document->tileHeight = NumberOf(root, "tileheight");
     for (const pugi::xml_node& child : root.children()) {
         if (std::strcmp(child.name(), "tileset") == 0) {
-            if (!document->tileSetRefusal.empty()) continue;
-            TiledTileSet tileSet;
-            int64_t firstGid;
-            std::string why;
-            const pugi::xml_attribute source = child.attribute("source");
-            const bool read =
-                Number(child, "firstgid", 1, GidTileBits, mapPath, &firstGid, &why) &&
-                (source ? ReadExternalTileSet(PathBeside(mapPath, source.value()), readTileSet,
-                                              &tileSet, &why)
-                        : ReadTileSetElement(child, mapPath, &tileSet, &why));
-            if (!read) {
-                document->tileSetRefusal = why;
-                continue;
-            }
-            tileSet.firstGid = static_cast<uint32_t>(firstGid);
-            document->tileSets.push_back(tileSet);
+            const std::string source = child.attribute("source").value();
+            AddTiledTileSet(NumberOf(child, "firstgid"), source,
+                            source.empty() ? TileSetElement(child) : TiledTileSetRecord(), mapPath,
+                            readTileSet, document);
             continue;
         }
         const char* kind = LayerKind(child.name());
@@ -210,12 +158,4 @@ bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
         document->layers.push_back(std::move(layer));
     }
     return true;
-}
-
-bool ReadTmx(const std::string& text, const std::string& mapPath,
-             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason) {
-    *map = TiledMap();
-    TiledDocument document;
-    return ReadTmxDocument(text, mapPath, readTileSet, &document, reason) &&
-           ApplyTiledMapRules(document, mapPath, map, reason);
 }

@@ -6,11 +6,11 @@
 // single sheet image with its tile size, margin, spacing and tile count); its
 // layers (tile, object, image or group), a tile layer's data in CSV, base64
 // (plain, zlib or gzip) or Tiled's old one-element-per-tile XML. What the map
-// is, ApplyTiledMapRules decides (tools/exchange/tiled_map_rules.h).
-// Refused with the reason, which starts with the name of the file at fault:
-// XML that does not parse (with its line), a tile set of separate images, a
-// tile size outside 1 to TiledMaxTileSide, layer data in any other encoding,
-// and whatever the rules refuse.
+// is, the rules decide: ReadTiledMap(ReadTmxDocument, ...) reads one
+// (tools/exchange/tiled_map_rules.h). What cannot be read keeps its reason,
+// which starts with the name of the file at fault: a tile set of separate
+// images or with a tile size outside 1 to TiledMaxTileSide, layer data in
+// any other encoding.
 
 #include <string>
 
@@ -22,10 +22,6 @@
 bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
                      const ReadTileSetFile& readTileSet, TiledDocument* document,
                      std::string* reason);
-
-// The document, then the map's rules over it.
-bool ReadTmx(const std::string& text, const std::string& mapPath,
-             const ReadTileSetFile& readTileSet, TiledMap* map, std::string* reason);
 
 // A .tsx at tileSetPath; firstGid is left for the map to give.
 bool ReadTsx(const std::string& text, const std::string& tileSetPath, TiledTileSet* tileSet,

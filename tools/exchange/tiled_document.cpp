@@ -1,0 +1,77 @@
+#include "tools/exchange/tiled_document.h"
+
+#include "tools/exchange/tiled_attributes.h"
+#include "tools/exchange/tmx_reader.h"
+
+namespace {
+
+bool Fail(std::string* reason, const std::string& file, const std::string& text) {
+    *reason = file + ": " + text;
+    return false;
+}
+
+}  // namespace
+
+bool ReadTiledNumber(const TiledNumber& number, int64_t smallest, int64_t largest,
+                     const std::string& file, int64_t* value, std::string* reason,
+                     const int64_t* fallback) {
+    if (!number.present) {
+        if (fallback != nullptr) {
+            *value = *fallback;
+            return true;
+        }
+        return Fail(reason, file, number.absent);
+    }
+    std::string why;
+    if (!ParseWholeNumber(number.text, number.what, smallest, largest, value, &why)) {
+        return Fail(reason, file, why);
+    }
+    return true;
+}
+
+bool ReadTiledTileSet(const TiledTileSetRecord& record, const std::string& file,
+                      TiledTileSet* tileSet, std::string* reason) {
+    int64_t tileWidth, tileHeight, margin, spacing, tileCount;
+    const int64_t zero = 0;
+    const int64_t unknown = -1;
+    if (!ReadTiledNumber(record.tileWidth, 1, TiledMaxTileSide, file, &tileWidth, reason) ||
+        !ReadTiledNumber(record.tileHeight, 1, TiledMaxTileSide, file, &tileHeight, reason) ||
+        !ReadTiledNumber(record.margin, 0, TiledMaxTileSide, file, &margin, reason, &zero) ||
+        !ReadTiledNumber(record.spacing, 0, TiledMaxTileSide, file, &spacing, reason, &zero) ||
+        !ReadTiledNumber(record.tileCount, 0, INT32_MAX, file, &tileCount, reason, &unknown)) {
+        return false;
+    }
+    if (!record.hasImage) {
+        return Fail(reason, file,
+                    "the tile set is a collection of separate images; make it one sheet "
+                    "(\"Based on Tileset Image\" in Tiled)");
+    }
+    tileSet->tileWidth = static_cast<int32_t>(tileWidth);
+    tileSet->tileHeight = static_cast<int32_t>(tileHeight);
+    tileSet->margin = static_cast<int32_t>(margin);
+    tileSet->spacing = static_cast<int32_t>(spacing);
+    tileSet->tileCount = static_cast<int32_t>(tileCount);
+    tileSet->image = PathBeside(file, record.image);
+    tileSet->where = file;
+    return true;
+}
+
+void AddTiledTileSet(const TiledNumber& firstGid, const std::string& source,
+                     const TiledTileSetRecord& embedded, const std::string& mapPath,
+                     const ReadTileSetFile& readTileSet, TiledDocument* document) {
+    if (!document->tileSetRefusal.empty()) return;
+    TiledTileSet tileSet;
+    int64_t gid;
+    std::string why;
+    const bool read =
+        ReadTiledNumber(firstGid, 1, GidTileBits, mapPath, &gid, &why) &&
+        (!source.empty()
+             ? ReadExternalTileSet(PathBeside(mapPath, source), readTileSet, &tileSet, &why)
+             : ReadTiledTileSet(embedded, mapPath, &tileSet, &why));
+    if (!read) {
+        document->tileSetRefusal = why;
+        return;
+    }
+    tileSet.firstGid = static_cast<uint32_t>(gid);
+    document->tileSets.push_back(tileSet);
+}
