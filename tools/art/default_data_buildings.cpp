@@ -22,21 +22,19 @@ void Box(Tile& tile, int x0, int y0, int x1, int y1, int colour) {
 // or slate), lighter toward the ridge. A ridge piece has the ridge along its
 // top; an eave piece ends in a dark overhang.
 Tile RoofTile(int ramp, int lift, Piece piece, bool ridge, bool eave) {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int row = (y + 1) & 3;
-            int course = (y + 1) >> 2;
-            int across = (x + (course & 1) * 2) & 3;  // column within the shingle
-            static const int body[4] = {11, 10, 9, 8};
-            int colour = ramp + body[row];
-            if (across == 0 && row > 0) colour = ramp + 7;
-            if (row == 3) colour = (across == 0 || across == 3) ? ramp + 4 : ramp + 7;
-            if (y < 5) colour += 1;
-            if (y > 10) colour -= 1;
-            colour += lift;
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
-        }
+    Tile tile = PaintTile([&](int x, int y) {
+        int row = (y + 1) & 3;
+        int course = (y + 1) >> 2;
+        int across = (x + (course & 1) * 2) & 3;  // column within the shingle
+        static const int body[4] = {11, 10, 9, 8};
+        int colour = ramp + body[row];
+        if (across == 0 && row > 0) colour = ramp + 7;
+        if (row == 3) colour = (across == 0 || across == 3) ? ramp + 4 : ramp + 7;
+        if (y < 5) colour += 1;
+        if (y > 10) colour -= 1;
+        colour += lift;
+        return colour;
+    });
     if (ridge) {
         Box(tile, 0, 0, 15, 0, ramp + 3);
         Box(tile, 0, 1, 15, 1, ramp + 13);
@@ -71,15 +69,13 @@ Tile ChimneyRoof() {
 
 // Plaster between timber posts over a stone footing.
 Tile HouseWall(Piece piece) {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int colour = Cream + 11;
-            uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 400) >> 24;
-            if (h < 30) colour = Cream + 10;
-            if (h > 236) colour = Cream + 12;
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
-        }
+    Tile tile = PaintTile([&](int x, int y) {
+        int colour = Cream + 11;
+        uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 400) >> 24;
+        if (h < 30) colour = Cream + 10;
+        if (h > 236) colour = Cream + 12;
+        return colour;
+    });
     Box(tile, 0, 0, 15, 0, Cream + 3);
     Box(tile, 0, 1, 15, 1, Cream + 7);
     Box(tile, 0, 2, 15, 2, Earth + 5);  // the beam under the eave
@@ -189,54 +185,48 @@ Tile KeepWallDoor() {
 // The fort's wall seen from above and the south: the walk on top, the
 // merlons at its outer edge, the ashlar face below in its own shadow.
 Tile FortWallAcross() {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int colour;
-            bool merlon = (x & 7) < 4;
-            if (y == 0) colour = Stone + 3;
-            else if (y == 1) colour = Stone + 8;
-            else if (y <= 4) colour = (x & 3) == 0 && y == 3 ? Stone + 9 : Stone + 10;
-            else if (y <= 7) colour = merlon ? (y == 5 ? Stone + 13 : Stone + 11) : Stone + 5;
-            else if (y == 8) colour = Stone + 4;
-            else colour = Ashlar(x, y - 9, Stone + 7, 420);
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
-        }
+    Tile tile = PaintTile([&](int x, int y) {
+        int colour;
+        bool merlon = (x & 7) < 4;
+        if (y == 0) colour = Stone + 3;
+        else if (y == 1) colour = Stone + 8;
+        else if (y <= 4) colour = (x & 3) == 0 && y == 3 ? Stone + 9 : Stone + 10;
+        else if (y <= 7) colour = merlon ? (y == 5 ? Stone + 13 : Stone + 11) : Stone + 5;
+        else if (y == 8) colour = Stone + 4;
+        else colour = Ashlar(x, y - 9, Stone + 7, 420);
+        return colour;
+    });
     Box(tile, 0, 15, 15, 15, Stone + 3);
     return tile;
 }
 
 Tile FortWallDown() {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int colour = Stone + 10;
-            if ((y & 3) == 0 && x > 4 && x < 11) colour = Stone + 9;
-            bool merlon = (y & 7) < 4;
-            if (x >= 1 && x <= 3) colour = merlon ? (x == 1 ? Stone + 13 : Stone + 11) : Stone + 5;
-            if (x >= 12 && x <= 14) colour = merlon ? (x == 14 ? Stone + 7 : Stone + 9) : Stone + 5;
-            if (x == 0 || x == 15) colour = Stone + 3;
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
-        }
+    Tile tile = PaintTile([&](int x, int y) {
+        int colour = Stone + 10;
+        if ((y & 3) == 0 && x > 4 && x < 11) colour = Stone + 9;
+        bool merlon = (y & 7) < 4;
+        if (x >= 1 && x <= 3) colour = merlon ? (x == 1 ? Stone + 13 : Stone + 11) : Stone + 5;
+        if (x >= 12 && x <= 14) colour = merlon ? (x == 14 ? Stone + 7 : Stone + 9) : Stone + 5;
+        if (x == 0 || x == 15) colour = Stone + 3;
+        return colour;
+    });
     return tile;
 }
 
 Tile FortTower() {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int colour;
-            if (y >= 11) colour = Ashlar(x, y - 11, Stone + 8, 430);
-            else {
-                bool ring = x <= 2 || x >= 13 || y <= 2 || y >= 9;
-                bool gap = ((x >= 5 && x <= 6) || (x >= 9 && x <= 10)) && (y <= 2 || y >= 9);
-                bool gapSide = (y >= 4 && y <= 6) && (x <= 2 || x >= 13);
-                if (ring && !gap && !gapSide) colour = (x <= 1 || y <= 1) ? Stone + 13 : Stone + 11;
-                else if (ring) colour = Stone + 6;
-                else colour = Stone + 7 - ((x + y) & 1);
-            }
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
+    Tile tile = PaintTile([&](int x, int y) {
+        int colour;
+        if (y >= 11) colour = Ashlar(x, y - 11, Stone + 8, 430);
+        else {
+            bool ring = x <= 2 || x >= 13 || y <= 2 || y >= 9;
+            bool gap = ((x >= 5 && x <= 6) || (x >= 9 && x <= 10)) && (y <= 2 || y >= 9);
+            bool gapSide = (y >= 4 && y <= 6) && (x <= 2 || x >= 13);
+            if (ring && !gap && !gapSide) colour = (x <= 1 || y <= 1) ? Stone + 13 : Stone + 11;
+            else if (ring) colour = Stone + 6;
+            else colour = Stone + 7 - ((x + y) & 1);
         }
+        return colour;
+    });
     Box(tile, 0, 0, 15, 0, Stone + 4);
     Box(tile, 0, 0, 0, 15, Stone + 4);
     Box(tile, 15, 0, 15, 15, Stone + 3);
@@ -271,22 +261,20 @@ Tile FortGate() {
 }
 
 Tile Flagstone(int variant) {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int course = y >> 3;
-            int shifted = (x + ((course & 1) ? 4 : 0)) & 15;
-            int slab = shifted >> 3;
-            int colour;
-            if ((y & 7) == 7 || (shifted & 7) == 7) colour = Stone + 6;
-            else {
-                uint32_t h = Hash(static_cast<uint32_t>(slab), static_cast<uint32_t>(course), 440 + static_cast<uint32_t>(variant));
-                colour = Stone + 9 + static_cast<int>(h % 2);
-                if ((y & 7) == 0 || (shifted & 7) == 0) colour += 1;
-                if ((Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 441) >> 27) == 0) colour -= 1;
-            }
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
+    Tile tile = PaintTile([&](int x, int y) {
+        int course = y >> 3;
+        int shifted = (x + ((course & 1) ? 4 : 0)) & 15;
+        int slab = shifted >> 3;
+        int colour;
+        if ((y & 7) == 7 || (shifted & 7) == 7) colour = Stone + 6;
+        else {
+            uint32_t h = Hash(static_cast<uint32_t>(slab), static_cast<uint32_t>(course), 440 + static_cast<uint32_t>(variant));
+            colour = Stone + 9 + static_cast<int>(h % 2);
+            if ((y & 7) == 0 || (shifted & 7) == 0) colour += 1;
+            if ((Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 441) >> 27) == 0) colour -= 1;
         }
+        return colour;
+    });
     if (variant == 1) {  // one slab cracked across
         const int crack[][2] = {{1, 10}, {2, 10}, {3, 11}, {4, 11}, {5, 12}, {5, 13}};
         for (auto& c : crack) Put(tile, c[0], c[1], Stone + 6);

@@ -139,6 +139,14 @@ int Clamp(int value, int low, int high);
 // Tile painting, shared by the files that draw the tile set.
 using Tile = std::array<uint8_t, TileBytes>;
 int16_t AddTile(TileSetData& set, const Tile& tile);
+// A tile whose pixel (x, y) is colourAt(x, y), painted row by row.
+template <typename ColourAt>
+Tile PaintTile(ColourAt colourAt) {
+    Tile tile{};
+    for (int y = 0; y < TileSide; ++y)
+        for (int x = 0; x < TileSide; ++x) tile[y * TileSide + x] = static_cast<uint8_t>(colourAt(x, y));
+    return tile;
+}
 // The texture of a uniform level; variants differ only away from the tile's
 // edges, so any of them joins the transitions.
 Tile PlainTile(Level level, int variant);

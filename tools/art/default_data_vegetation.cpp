@@ -146,35 +146,31 @@ Tile Palm(int variant) {
 
 // Crops in rows across the tile: the pattern wraps, so fields of any size join.
 Tile Wheat(int variant) {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int row = y & 3;
-            uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y / 4), 300 + static_cast<uint32_t>(variant));
-            int colour;
-            if (row == 3) colour = Earth + 5 + ((h >> 30) == 0 ? 1 : 0);
-            else if (row == 0) colour = (h & 3) == 0 ? Gold + 13 : Gold + 11;
-            else if (row == 1) colour = Gold + 9 + ((h >> 8) & 1);
-            else colour = Gold + 7;
-            if (variant == 1 && row != 3) colour -= 1;
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
-        }
+    Tile tile = PaintTile([&](int x, int y) {
+        int row = y & 3;
+        uint32_t h = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y / 4), 300 + static_cast<uint32_t>(variant));
+        int colour;
+        if (row == 3) colour = Earth + 5 + ((h >> 30) == 0 ? 1 : 0);
+        else if (row == 0) colour = (h & 3) == 0 ? Gold + 13 : Gold + 11;
+        else if (row == 1) colour = Gold + 9 + ((h >> 8) & 1);
+        else colour = Gold + 7;
+        if (variant == 1 && row != 3) colour -= 1;
+        return colour;
+    });
     return tile;
 }
 
 Tile Cabbages() {
-    Tile tile{};
-    for (int y = 0; y < TileSide; ++y)
-        for (int x = 0; x < TileSide; ++x) {
-            int row = y & 7;
-            int dx = 2 * (x & 3) + 1 - 4, dy = 2 * row + 1 - 7;
-            int colour = Earth + 5 + (((x + y) & 3) == 0 ? 1 : 0);
-            if (row < 6 && dx * dx + dy * dy <= 18) {
-                colour = Grass + 9 - (dx + dy) / 3;
-                if (dx + dy > 2) colour = Grass + 5;
-            }
-            tile[y * TileSide + x] = static_cast<uint8_t>(colour);
+    Tile tile = PaintTile([&](int x, int y) {
+        int row = y & 7;
+        int dx = 2 * (x & 3) + 1 - 4, dy = 2 * row + 1 - 7;
+        int colour = Earth + 5 + (((x + y) & 3) == 0 ? 1 : 0);
+        if (row < 6 && dx * dx + dy * dy <= 18) {
+            colour = Grass + 9 - (dx + dy) / 3;
+            if (dx + dy > 2) colour = Grass + 5;
         }
+        return colour;
+    });
     return tile;
 }
 
