@@ -3,8 +3,9 @@
 // any of the demo's rules: the plain record both readers fill, which one
 // function (tools/exchange/tiled_map_rules.h) turns into the map the importer
 // takes. Numbers stay as written, so that the rules check them in one order
-// for both forms; a part the reader could not read keeps the reader's words,
-// and refuses the map only if the rules come to use it.
+// for both forms; what the reader could not read keeps the reader's words,
+// and refuses the map only if the rules come to use it. Below the record, the
+// reading both forms share: numbers and tile sets.
 
 #include <cstddef>
 #include <cstdint>
