@@ -1,10 +1,10 @@
-// The PNG encoder and decoder against libpng used directly: what we encode
-// reads back through libpng's simplified interface as the pixels through the
-// palette, and files libpng writes in every colour type and bit depth decode
-// to the pixels they hold; damaged and oversized files are refused with
-// their reason before anything large is allocated.
+// The PNG decoder, and our encoder, against libpng used directly: what we
+// encode reads back through libpng's simplified interface as the pixels
+// through the palette, and files libpng writes in every colour type and bit
+// depth decode to the pixels they hold; damaged and oversized files are
+// refused with their reason before anything large is allocated.
 
-#include "assets/png_image.h"
+#include "assets/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -69,6 +69,36 @@ TEST(PngImageTest, EncodedIndexedImageReadsBackThroughThePaletteWithTheKeyTransp
     ASSERT_EQ(decoded.paletteAlpha.size(), 254u);
     EXPECT_EQ(decoded.paletteAlpha[253], 0);
     EXPECT_EQ(decoded.paletteAlpha[252], 255);
+}
+
+// Both packings, over several stored blocks and IDAT chunks, read through
+// libpng as the pixels through the palette: the pages' PNGs (stored) are as
+// readable as the desktop's (deflated).
+TEST(PngImageTest, LibpngReadsBothPackingsOfALargerFrame) {
+    const int32_t width = 300;
+    const int32_t height = 251;
+    Bytes pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 300);
+    const Bytes palette = TestPalette();
+    for (const ZlibPacking packing : {ZlibPacking::Stored, ZlibPacking::Deflated}) {
+        Bytes png;
+        std::string reason;
+        ASSERT_TRUE(EncodeIndexedPng(pixels.data(), width, height, palette.data(),
+                                     NoTransparentIndex, &png, &reason, packing))
+            << reason;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()))
+            << image.message;
+        image.format = PNG_FORMAT_RGB;
+        Bytes rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+            << image.message;
+        Bytes expected;
+        for (const uint8_t p : pixels)
+            expected.insert(expected.end(), palette.begin() + 3 * p, palette.begin() + 3 * p + 3);
+        EXPECT_EQ(rgb, expected);
+    }
 }
 
 // A PNG written with libpng's own interface: rows already packed as the
