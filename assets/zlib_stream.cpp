@@ -107,17 +107,17 @@ bool ZlibWriter::Add(const uint8_t* bytes, size_t size, std::string* reason) {
             }
             d.started = true;
         }
-        // avail_in is 32 bits: a larger piece goes in parts.
+        // avail_in is 32 bits: a larger piece goes in slices of 1 GiB.
         while (size > 0) {
-            const size_t part = size < (size_t{1} << 30) ? size : size_t{1} << 30;
+            const size_t piece = size < (size_t{1} << 30) ? size : size_t{1} << 30;
             d.stream.next_in = const_cast<uint8_t*>(bytes);
-            d.stream.avail_in = static_cast<uInt>(part);
+            d.stream.avail_in = static_cast<uInt>(piece);
             if (!d.Run(Z_NO_FLUSH, out_)) {
                 *reason = "zlib: the stream is broken";
                 return false;
             }
-            bytes += part;
-            size -= part;
+            bytes += piece;
+            size -= piece;
         }
         return true;
     }
@@ -126,10 +126,10 @@ bool ZlibWriter::Add(const uint8_t* bytes, size_t size, std::string* reason) {
 #endif
     while (size > 0) {
         const size_t room = StoredBlockBytes - pending_.size();
-        const size_t part = size < room ? size : room;
-        pending_.insert(pending_.end(), bytes, bytes + part);
-        bytes += part;
-        size -= part;
+        const size_t piece = size < room ? size : room;
+        pending_.insert(pending_.end(), bytes, bytes + piece);
+        bytes += piece;
+        size -= piece;
         if (pending_.size() == StoredBlockBytes) FlushStored(false);
     }
     return true;

@@ -29,7 +29,7 @@ public:
     ZlibWriter& operator=(const ZlibWriter&) = delete;
 
     // False with the reason ("zlib: out of memory") when zlib refuses; the
-    // vector then holds a part of a stream, to be thrown away.
+    // vector then holds an unfinished stream, to be thrown away.
     bool Add(const uint8_t* bytes, size_t size, std::string* reason);
 
     // Ends the stream; nothing may be added after it.
