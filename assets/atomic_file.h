@@ -26,10 +26,6 @@ public:
     // directory is missing or not writable.
     bool Open(const std::string& target, std::string* reason);
 
-    // The open temporary, for writers that stream (libpng); null before Open
-    // and after Finish.
-    std::FILE* Stream() const { return stream_; }
-
     bool Write(const void* bytes, size_t size, std::string* reason);
 
     // Flushes and syncs the temporary to the disk and closes it; a write error
@@ -40,7 +36,8 @@ public:
     bool Commit(std::string* reason);
 
     // Gives the finished temporary the target's name only if no file has it
-    // (a hard link, which refuses an existing name, then the temporary goes):
+    // (a hard link, or on Windows a move, either of which refuses an existing
+    // name; the temporary then goes):
     // for names chosen to be new, even against another program racing for
     // them. *alreadyThere (when given) says the name was taken.
     bool CommitIfAbsent(std::string* reason, bool* alreadyThere = nullptr);

@@ -4,17 +4,9 @@
 #include <vector>
 
 #include "assets/bmp_encoder.h"
-#include "assets/png_image.h"
+#include "assets/png_encoder.h"
 
 namespace {
-
-bool EndsWith(const std::string& name, const char* ending) {
-    const size_t length = std::strlen(ending);
-    if (name.size() < length) return false;
-    std::string tail = name.substr(name.size() - length);
-    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ending;
-}
 
 std::string CannotWrite(const std::string& fileName, const std::string& why) {
     return "cannot write \"" + fileName + "\": " + why;
@@ -48,17 +40,11 @@ bool WritePng(AtomicFile& file, const uint8_t* pixels, int32_t width, int32_t he
 
 }  // namespace
 
-ImageFormat ImageFormatForName(const std::string& fileName) {
-    if (EndsWith(fileName, ".png")) return ImageFormat::Png;
-    if (EndsWith(fileName, ".bmp")) return ImageFormat::Bmp;
-    return ImageFormat::None;
-}
-
 bool WriteFrameImage(AtomicFile& file, ImageFormat format, const uint8_t* pixels, int32_t width,
                      int32_t height, const uint8_t* palette, ExistingFile existing,
                      std::string* reason, bool* alreadyThere) {
     if (alreadyThere) *alreadyThere = false;
-    if (format == ImageFormat::None) {
+    if (format != ImageFormat::Png && format != ImageFormat::Bmp) {
         *reason = CannotWrite(file.Target(), "the name ends in neither .png nor .bmp");
         file.Discard();
         return false;

@@ -1,22 +1,13 @@
 #pragma once
-// Writes an 8-bit frame with its palette as an image file, whole or not at
-// all (assets/atomic_file.h): the tool's renders and the programs' saved
-// frames.
+// Writes an 8-bit frame with its palette as a still image, PNG or BMP, whole
+// or not at all (assets/atomic_file.h): the tool's renders and the programs'
+// saved frames, on every build. Animations (GIF) are the GIF writer's.
 
 #include <cstdint>
 #include <string>
 
 #include "assets/atomic_file.h"
-
-// The formats written, told by the name's ending (any case).
-enum class ImageFormat {
-    None,  // an ending not written: refused before any work
-    Bmp,   // ".bmp": 8-bit, 40-byte info header, 256-entry colour table,
-           // rows bottom-up padded to 4 bytes
-    Png,   // ".png": 8-bit indexed, the 256-entry palette (assets/png_image.h)
-};
-
-ImageFormat ImageFormatForName(const std::string& fileName);
+#include "assets/image_format.h"
 
 // Whether an existing file of the target's name is replaced, or kept and the
 // write refused.
@@ -26,7 +17,8 @@ enum class ExistingFile { Replace, Keep };
 // entries of red, green, blue. file is open (AtomicFile::Open, so a caller
 // learns of a bad directory before the work) and nothing has been written to
 // it; on success the image has the target's name. False with the reason,
-// `cannot write "NAME": ...`, and the target as it was; *alreadyThere (when
+// `cannot write "NAME": ...` (for a format other than PNG or BMP, "the name
+// ends in neither .png nor .bmp"), and the target as it was; *alreadyThere (when
 // given) says a kept file had the name.
 bool WriteFrameImage(AtomicFile& file, ImageFormat format, const uint8_t* pixels, int32_t width,
                      int32_t height, const uint8_t* palette, ExistingFile existing,

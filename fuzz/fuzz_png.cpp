@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/png_image.h"
+#include "assets/png_decoder.h"
 #include "fuzz/fuzz_input.h"
 #include "tools/exchange/scene_images.h"
 

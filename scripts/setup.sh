@@ -13,8 +13,9 @@ set -eu
 run_packages="cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev libx11-dev zlib1g-dev
 libpugixml-dev nlohmann-json3-dev"
 bench_packages="$run_packages libbenchmark-dev gnuplot-nox xvfb xdotool"
-# The Windows builds, 64-bit and 32-bit (scripts/windows.sh).
-windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686"
+# The Windows builds, 64-bit and 32-bit (scripts/windows.sh), with the static
+# zlib that their PNG writer links.
+windows_packages="$run_packages g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev"
 # The pages (scripts/web.sh); node runs emscripten's tools.
 web_packages="$run_packages emscripten binaryen nodejs npm"
 # The test build makes both Windows builds and both pages and runs the

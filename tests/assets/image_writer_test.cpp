@@ -4,22 +4,25 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/assets/png_read_back.h"
+
 namespace {
 
 std::string NewDirectory(const char* name) {
     char buffer[4096];
     const std::string directory = std::string(getcwd(buffer, sizeof buffer)) + "/" + name;
-    std::system(("rm -rf '" + directory + "' && mkdir '" + directory + "'").c_str());
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directory(directory);
     return directory;
 }
 
@@ -63,34 +66,14 @@ TEST(ImageWriterTest, PngKeepsTheIndicesAndThePalette) {
         << reason;
     EXPECT_EQ(Names(directory), std::set<std::string>{"frame.PNG"});
 
-    FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    uint8_t rows[2][3] = {};
-    png_bytep rowPointers[2] = {rows[0], rows[1]};
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-        EXPECT_EQ(png_get_bit_depth(png, info), 8);
-        EXPECT_EQ(png_get_image_width(png, info), 3u);
-        EXPECT_EQ(png_get_image_height(png, info), 2u);
-        png_get_PLTE(png, info, &colours, &count);
-        ASSERT_EQ(count, 256);
-        EXPECT_EQ(colours[254].red, 1);
-        EXPECT_EQ(colours[254].green, 254 * 3 % 256);
-        EXPECT_EQ(colours[254].blue, 254 ^ 0x5A);
-        png_read_image(png, rowPointers);
-    } else {
-        ADD_FAILURE() << "libpng cannot read " << path;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    EXPECT_EQ(std::vector<uint8_t>(rows[0], rows[0] + 3), (std::vector<uint8_t>{0, 1, 2}));
-    EXPECT_EQ(std::vector<uint8_t>(rows[1], rows[1] + 3), (std::vector<uint8_t>{255, 254, 7}));
+    const std::string bytes = Contents(path);
+    ReadBackPng png;
+    ASSERT_EQ(ReadBack(std::vector<uint8_t>(bytes.begin(), bytes.end()), &png), "");
+    EXPECT_EQ(png.width, 3u);
+    EXPECT_EQ(png.height, 2u);
+    EXPECT_EQ(png.indices, (std::vector<uint8_t>{0, 1, 2, 255, 254, 7}));
+    EXPECT_EQ(png.palette, std::vector<uint8_t>(frame.palette, frame.palette + 768));
+    EXPECT_TRUE(png.alpha.empty()) << "a saved frame has no transparent entry";
 }
 
 // Whatever the outcome, the directory holds the earlier file or the whole new
@@ -118,6 +101,34 @@ TEST(ImageWriterTest, ExistingFilesAreReplacedOrKeptWhole) {
         EXPECT_EQ(Contents(path).substr(0, 2), name[4] == 'p' ? "\x89P" : "BM") << name;
         EXPECT_EQ(Names(directory), std::set<std::string>{name});
     }
+}
+
+// The one table of endings, in any case; only a name's last ending counts.
+TEST(ImageWriterTest, TheNamesEndingChoosesTheFormat) {
+    const struct {
+        const char* name;
+        ImageFormat format;
+    } cases[] = {
+        {"frame.png", ImageFormat::Png}, {"DIR/FRAME.PNG", ImageFormat::Png},
+        {"a.Bmp", ImageFormat::Bmp},     {"run.gif", ImageFormat::Gif},
+        {".gif", ImageFormat::Gif},      {"frame.png.txt", ImageFormat::None},
+        {"png", ImageFormat::None},      {"", ImageFormat::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageFormatForName(c.name), c.format) << c.name;
+}
+
+// A still frame is PNG or BMP: any other name is refused before a file exists.
+TEST(ImageWriterTest, OtherFormatsAreRefusedWithoutAFile) {
+    const std::string directory = NewDirectory("writer-other");
+    const SmallFrame frame;
+    for (const char* name : {"frame.gif", "frame.jpg"}) {
+        const std::string path = directory + "/" + name;
+        std::string reason;
+        EXPECT_FALSE(WriteFrameImage(path, frame.pixels, 3, 2, frame.palette,
+                                     ExistingFile::Replace, &reason));
+        EXPECT_EQ(reason, "cannot write \"" + path + "\": the name ends in neither .png nor .bmp");
+    }
+    EXPECT_TRUE(Names(directory).empty());
 }
 
 TEST(ImageWriterTest, UnwritablePlaceIsOneReasonAndNoFile) {

@@ -90,14 +90,18 @@ TEST_F(FullDiskTest, RenderLeavesNoPartOfAnImageAndKeepsTheEarlierOne) {
     ASSERT_EQ(RunTool("make " + data.path).status, 0);
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     // A 1600 × 1200 frame is some 1.9 MB as a BMP and 100 KB as an indexed
-    // PNG; each is started on a disk with less room than that.
+    // PNG or as the first frame of a GIF; each is started on a disk with less
+    // room than that. giflib goes on writing after the disk refuses: the line
+    // is still the disk's reason.
     std::vector<uint8_t> filler(150 * 1024, 1);
     WriteBytes(disk / "filler", filler);
-    for (const char* name : {"frame.png", "frame.bmp"}) {
+    for (const char* name : {"frame.png", "frame.bmp", "frame.gif"}) {
         SCOPED_TRACE(name);
         WriteBytes(disk / name, earlier);
         const auto before = Contents(disk.path);
-        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name) + " --size 1600x1200"));
+        const std::string frames = std::string(name) == "frame.gif" ? " --frames 1-3" : "";
+        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name) +
+                                   " --size 1600x1200" + frames));
         EXPECT_EQ(Contents(disk.path), before);
     }
 }

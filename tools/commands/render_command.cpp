@@ -9,6 +9,7 @@
 #include "app/frame_views.h"
 #include "app/input_device.h"
 #include "assets/atomic_file.h"
+#include "assets/gif_writer.h"
 #include "assets/image_writer.h"
 #include "display/memory/memory_display.h"
 #include "programs/program_table.h"
@@ -16,7 +17,6 @@
 #include "render/span_views.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
-#include "tools/gif_writer.h"
 #include "tools/working_directory.h"
 
 namespace {
@@ -68,13 +68,6 @@ public:
 private:
     const RenderOptions& options_;
 };
-
-bool EndsInGif(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".gif";
-}
 
 // N, or A-B for an animation.
 std::string ParseFrames(const std::string& text, RenderOptions* options) {
@@ -132,8 +125,9 @@ std::string ParseOptions(int argc, char** argv, RenderOptions* options) {
     if (argc < 2) return "render needs DIR and OUT";
     options->directory = argv[0];
     options->output = argv[1];
-    options->animation = EndsInGif(options->output);
-    if (!options->animation && ImageFormatForName(options->output) == ImageFormat::None) {
+    const ImageFormat format = ImageFormatForName(options->output);
+    options->animation = format == ImageFormat::Gif;
+    if (format == ImageFormat::None) {
         return "OUT must end in .png, .bmp or .gif, not \"" + std::string(options->output) + "\"";
     }
     for (int i = 2; i < argc; ++i) {

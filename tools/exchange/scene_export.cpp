@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/scene_load.h"
-#include "assets/png_image.h"
+#include "assets/png_encoder.h"
 #include "tools/exchange/gimp_palette.h"
 #include "tools/exchange/tiled_map.h"
 #include "tools/exchange/tmx_writer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Users' pictures as palette indices of the scene's palette.
 //
-// A picture is a PNG (any form the decoder takes, assets/png_image.h) or an
+// A picture is a PNG (any form the decoder takes, assets/png_decoder.h) or an
 // 8-bit BMP (our reader, assets/bitmap8.h), told apart by its first bytes.
 // Each pixel becomes an index of the palette:
 // - fully transparent (alpha 0, from tRNS or an alpha channel): the key, for
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/png_image.h"
+#include "assets/png_decoder.h"
 
 constexpr int32_t NoKey = -1;
 

@@ -1,4 +1,4 @@
-#include "tools/gif_writer.h"
+#include "assets/gif_writer.h"
 
 #include <gif_lib.h>
 
@@ -15,14 +15,21 @@ struct GifWriter::State {
     std::vector<uint8_t> shown;  // the picture as the frames so far leave it
     uint8_t globalPalette[768] = {};
     uint8_t shownPalette[768] = {};
-    std::string writeFailure;    // ours, when the atomic file refused bytes
+    // The atomic file's reason when it first refused bytes: giflib goes on
+    // writing (the trailer on closing) after a failure, and those later
+    // refusals must not hide the first.
+    std::string writeFailure;
 };
 
 namespace {
 
 int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int size) {
     auto* state = static_cast<GifWriter::State*>(gif->UserData);
-    if (!state->file->Write(bytes, static_cast<size_t>(size), &state->writeFailure)) return 0;
+    std::string reason;
+    if (!state->file->Write(bytes, static_cast<size_t>(size), &reason)) {
+        if (state->writeFailure.empty()) state->writeFailure = reason;
+        return 0;
+    }
     return size;
 }
 

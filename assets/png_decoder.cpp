@@ -1,4 +1,4 @@
-#include "assets/png_image.h"
+#include "assets/png_decoder.h"
 
 #include <png.h>
 
@@ -51,56 +51,12 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     source->position += count;
 }
 
-void AppendToVector(png_structp png, png_bytep data, png_size_t count) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    try {
-        out->insert(out->end(), data, data + count);
-    } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");
-    }
-}
-
-void NoFlush(png_structp) {}
-
 std::string Size(int64_t width, int64_t height) {
     return std::to_string(width) + " \u00d7 " + std::to_string(height);
 }
 
 // Everything after setjmp reaches its objects through pointers made before
 // it, so a jump back leaves them as they were last written.
-bool EncodeWithLibpng(png_structp png, png_infop info, const uint8_t* pixels, int32_t width,
-                      int32_t height, const uint8_t* palette, int32_t transparentIndex,
-                      std::vector<uint8_t>* out, const PngErrors* errors, std::string* reason) {
-    png_color entries[256];
-    for (int i = 0; i < 256; ++i) {
-        entries[i].red = palette[3 * i];
-        entries[i].green = palette[3 * i + 1];
-        entries[i].blue = palette[3 * i + 2];
-    }
-    png_byte alpha[256];
-    std::memset(alpha, 255, sizeof alpha);
-    if (setjmp(png_jmpbuf(png))) {
-        *reason = errors->message;
-        return false;
-    }
-    png_set_write_fn(png, out, AppendToVector, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, entries, 256);
-    if (transparentIndex != NoTransparentIndex) {
-        // tRNS lists the entries up to the last one that is not opaque.
-        alpha[transparentIndex] = 0;
-        png_set_tRNS(png, info, alpha, transparentIndex + 1, nullptr);
-    }
-    png_write_info(png, info);
-    for (int32_t y = 0; y < height; ++y) {
-        png_write_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));
-    }
-    png_write_end(png, nullptr);
-    return true;
-}
-
 bool DecodeWithLibpng(png_structp png, png_infop info, MemorySource* source, DecodedPng* out,
                       std::vector<png_bytep>* rows, const PngErrors* errors,
                       std::string* reason) {
@@ -180,29 +136,6 @@ bool DecodeWithLibpng(png_structp png, png_infop info, MemorySource* source, Dec
 }
 
 }  // namespace
-
-bool EncodeIndexedPng(const uint8_t* pixels, int32_t width, int32_t height,
-                      const uint8_t* palette, int32_t transparentIndex,
-                      std::vector<uint8_t>* out, std::string* reason) {
-    if (width < 1 || height < 1 || width > PngMaxSide || height > PngMaxSide) {
-        *reason = "cannot make a PNG of " + Size(width, height) + " pixels";
-        return false;
-    }
-    out->clear();
-    PngErrors errors;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, KeepError, KeepWarning);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        *reason = "out of memory";
-        return false;
-    }
-    const bool encoded = EncodeWithLibpng(png, info, pixels, width, height, palette,
-                                          transparentIndex, out, &errors, reason);
-    png_destroy_write_struct(&png, &info);
-    return encoded;
-}
 
 bool DecodePng(const uint8_t* bytes, size_t size, DecodedPng* out, std::string* reason) {
     *out = DecodedPng();

@@ -1,10 +1,10 @@
-// The PNG encoder and decoder against libpng used directly: what we encode
-// reads back through libpng's simplified interface as the pixels through the
-// palette, and files libpng writes in every colour type and bit depth decode
-// to the pixels they hold; damaged and oversized files are refused with
-// their reason before anything large is allocated.
+// The PNG decoder, and our encoder, against libpng used directly: what we
+// encode reads back through libpng's simplified interface as the pixels
+// through the palette, and files libpng writes in every colour type and bit
+// depth decode to the pixels they hold; damaged and oversized files are
+// refused with their reason before anything large is allocated.
 
-#include "assets/png_image.h"
+#include "assets/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -71,10 +71,40 @@ TEST(PngImageTest, EncodedIndexedImageReadsBackThroughThePaletteWithTheKeyTransp
     EXPECT_EQ(decoded.paletteAlpha[252], 255);
 }
 
+// Both packings, over several stored blocks and IDAT chunks, read through
+// libpng as the pixels through the palette: the pages' PNGs (stored) are as
+// readable as the desktop's (deflated).
+TEST(PngImageTest, LibpngReadsBothPackingsOfALargerFrame) {
+    const int32_t width = 300;
+    const int32_t height = 251;
+    Bytes pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 300);
+    const Bytes palette = TestPalette();
+    for (const ZlibPacking packing : {ZlibPacking::Stored, ZlibPacking::Deflated}) {
+        Bytes png;
+        std::string reason;
+        ASSERT_TRUE(EncodeIndexedPng(pixels.data(), width, height, palette.data(),
+                                     NoTransparentIndex, &png, &reason, packing))
+            << reason;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()))
+            << image.message;
+        image.format = PNG_FORMAT_RGB;
+        Bytes rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+            << image.message;
+        Bytes expected;
+        for (const uint8_t p : pixels)
+            expected.insert(expected.end(), palette.begin() + 3 * p, palette.begin() + 3 * p + 3);
+        EXPECT_EQ(rgb, expected);
+    }
+}
+
 // A PNG written with libpng's own interface: rows already packed as the
 // colour type and depth store them.
-struct PngSpec {
-    PngSpec(int colourType, int bitDepth, int32_t width, int32_t height, std::vector<Bytes> rows,
+struct PngFixture {
+    PngFixture(int colourType, int bitDepth, int32_t width, int32_t height, std::vector<Bytes> rows,
             int paletteEntries = 0, Bytes trns = {}, bool interlaced = false)
         : colourType(colourType), bitDepth(bitDepth), width(width), height(height),
           rows(std::move(rows)), paletteEntries(paletteEntries), trns(std::move(trns)),
@@ -94,7 +124,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-Bytes WritePng(const PngSpec& spec) {
+Bytes WritePng(const PngFixture& fixture) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -104,26 +134,26 @@ Bytes WritePng(const PngSpec& spec) {
         return Bytes();
     }
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {uint8_t(i * 3), uint8_t(i), uint8_t(255 - i)};
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, colours, spec.paletteEntries);
-        if (!spec.trns.empty()) {
-            png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (fixture.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, colours, fixture.paletteEntries);
+        if (!fixture.trns.empty()) {
+            png_set_tRNS(png, info, fixture.trns.data(), static_cast<int>(fixture.trns.size()), nullptr);
         }
-    } else if (!spec.trns.empty()) {
+    } else if (!fixture.trns.empty()) {
         png_color_16 colour{};
-        colour.gray = colour.red = static_cast<png_uint_16>(spec.trns[0] << 8 | spec.trns[1]);
-        colour.green = static_cast<png_uint_16>(spec.trns[2] << 8 | spec.trns[3]);
-        colour.blue = static_cast<png_uint_16>(spec.trns[4] << 8 | spec.trns[5]);
+        colour.gray = colour.red = static_cast<png_uint_16>(fixture.trns[0] << 8 | fixture.trns[1]);
+        colour.green = static_cast<png_uint_16>(fixture.trns[2] << 8 | fixture.trns[3]);
+        colour.blue = static_cast<png_uint_16>(fixture.trns[4] << 8 | fixture.trns[5]);
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const Bytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+    for (const Bytes& row : fixture.rows) rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -131,11 +161,11 @@ Bytes WritePng(const PngSpec& spec) {
 }
 
 struct DecodeCase {
-    DecodeCase(const char* name, PngSpec spec, PngForm form, Bytes expected, Bytes expectedAlpha = {})
-        : name(name), spec(std::move(spec)), form(form), expected(std::move(expected)),
+    DecodeCase(const char* name, PngFixture fixture, PngForm form, Bytes expected, Bytes expectedAlpha = {})
+        : name(name), fixture(std::move(fixture)), form(form), expected(std::move(expected)),
           expectedAlpha(std::move(expectedAlpha)) {}
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     PngForm form;
     Bytes expected;  // indices, or red, green, blue, alpha per pixel
     Bytes expectedAlpha;  // indexed: the tRNS entries
@@ -145,16 +175,16 @@ class PngDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(PngDecodeTest, GivesThePixelsTheFileHolds) {
     const DecodeCase& c = GetParam();
-    const Bytes png = WritePng(c.spec);
+    const Bytes png = WritePng(c.fixture);
     DecodedPng decoded;
     std::string reason;
     ASSERT_TRUE(DecodePng(png.data(), png.size(), &decoded, &reason)) << reason;
-    EXPECT_EQ(decoded.width, c.spec.width);
-    EXPECT_EQ(decoded.height, c.spec.height);
+    EXPECT_EQ(decoded.width, c.fixture.width);
+    EXPECT_EQ(decoded.height, c.fixture.height);
     ASSERT_EQ(decoded.form, c.form);
     if (c.form == PngForm::Indexed) {
         EXPECT_EQ(decoded.indices, c.expected);
-        EXPECT_EQ(decoded.palette.size(), 3u * c.spec.paletteEntries);
+        EXPECT_EQ(decoded.palette.size(), 3u * c.fixture.paletteEntries);
         EXPECT_EQ(decoded.palette.at(3), 3);  // entry 1 is (3, 1, 254)
         EXPECT_EQ(decoded.palette.at(5), 254);
         EXPECT_EQ(decoded.paletteAlpha, c.expectedAlpha);

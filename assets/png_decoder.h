@@ -1,19 +1,15 @@
 #pragma once
-// The project's one PNG encoder and decoder, over libpng, in memory.
-//
-// Encoding writes what our 8-bit world is: one palette index per pixel, the
-// full 256-entry palette (PLTE) and, optionally, one entry marked fully
-// transparent (tRNS), so image editors show a sprite's key colour as holes.
-// The bytes depend only on the arguments (no time or text chunks).
-//
-// Decoding takes any PNG an editor writes and hands back one of two forms:
+// The project's PNG reader, over libpng, in memory (where the build has
+// libpng: the tool). It takes any PNG an editor writes and hands back one of
+// two forms:
 // - indexed (colour type 3, any bit depth): one index per pixel, the file's
 //   own palette and the alpha of each entry that tRNS gives;
 // - colour (grey, grey + alpha, RGB, RGBA, any bit depth): red, green, blue,
 //   alpha per pixel, 8 bits each (16-bit samples keep their high byte, tRNS
 //   becomes alpha).
 // libpng's errors become the reason; libpng prints nothing. Sizes are checked
-// before the pixels are allocated: each side at most PngMaxSide, at most
+// before the pixels are allocated: each side at most PngMaxSide
+// (assets/png_encoder.h, which writes what our 8-bit world is), at most
 // PngMaxPixels pixels, and no more pixels than the file's bytes can inflate
 // to (deflate packs at most 1032 bytes into one), so a small file cannot make
 // the decoder allocate a large image.
@@ -23,17 +19,9 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t PngMaxSide = 65535;
+#include "assets/png_encoder.h"
+
 constexpr int64_t PngMaxPixels = int64_t{1} << 27;
-
-// No tRNS chunk when transparentIndex is NoTransparentIndex.
-constexpr int32_t NoTransparentIndex = -1;
-
-// pixels: height rows of width indices, top row first; palette: 256 entries
-// of red, green, blue. False with the reason (libpng's words) on failure.
-bool EncodeIndexedPng(const uint8_t* pixels, int32_t width, int32_t height,
-                      const uint8_t* palette, int32_t transparentIndex,
-                      std::vector<uint8_t>* out, std::string* reason);
 
 enum class PngForm { Indexed, Colour };
 

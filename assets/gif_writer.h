@@ -1,5 +1,6 @@
 #pragma once
-// Animated GIFs of 8-bit frames, through giflib, written into an AtomicFile.
+// Animated GIFs of 8-bit frames, through giflib, written into an AtomicFile
+// (where the build has giflib: the tool).
 //
 // The file: GIF89a, the first frame's palette as the global colour table,
 // looping forever (the NETSCAPE2.0 extension). Each later frame is only the

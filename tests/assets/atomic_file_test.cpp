@@ -1,0 +1,75 @@
+// The whole-or-absent writer's own promises: a temporary of its own beside
+// the target for each writer, none left behind, and a new file with the
+// permissions the user's umask gives.
+
+#include "assets/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/assets/asset_test_support.h"
+
+namespace {
+
+std::set<std::string> Names(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class AtomicFileTest : public AssetFileTest {};
+
+// Writers racing for one target each get a temporary of their own beside it;
+// the last commit wins and no temporary stays.
+TEST_F(AtomicFileTest, EachWriterHasItsOwnTemporaryAndNoneStays) {
+    const std::string target = PathOf("frame.png");
+    std::vector<std::unique_ptr<AtomicFile>> writers;
+    for (int i = 0; i < 50; ++i) {
+        writers.push_back(std::make_unique<AtomicFile>());
+        std::string reason;
+        ASSERT_TRUE(writers.back()->Open(target, &reason)) << reason;
+        const std::string byte(1, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(writers.back()->Write(byte.data(), 1, &reason)) << reason;
+    }
+    const std::set<std::string> temporaries = Names(directory);
+    EXPECT_EQ(temporaries.size(), 50u);
+    for (const std::string& name : temporaries) {
+        EXPECT_EQ(name.rfind(".frame.png.", 0), 0u) << name;
+        EXPECT_EQ(name.size(), std::string(".frame.png.").size() + 6) << name;
+    }
+    std::string reason;
+    ASSERT_TRUE(writers[7]->Commit(&reason)) << reason;
+    ASSERT_TRUE(writers[3]->Commit(&reason)) << reason;
+    writers.clear();
+    EXPECT_EQ(Names(directory), std::set<std::string>{"frame.png"});
+    std::ifstream file(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "d");
+}
+
+TEST_F(AtomicFileTest, NewFilesHaveThePermissionsTheUmaskGives) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's file system keeps no umask";
+#endif
+    const mode_t saved = umask(0);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        umask(mask);
+        const std::string target = PathOf("mode-" + std::to_string(mask));
+        std::string reason;
+        EXPECT_TRUE(WriteWholeFile(target, "x", 1, &reason)) << reason;
+        struct stat status {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+    umask(saved);
+}
+
+}  // namespace
