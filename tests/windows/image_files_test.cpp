@@ -16,7 +16,7 @@
 
 #include "assets/bitmap8.h"
 #include "tests/assets/png_read_back.h"
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/windows/probe/probe_frame.h"
 
 namespace {
