@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fails when SDL is named outside platform/sdl/ (and the tests and benchmarks
-# that drive it), when emscripten's headers are named outside platform/web/,
-# or when the portable folders (render/, scroll/, assets/) include a platform
-# header.
+# that drive it), when emscripten's headers are named outside platform/web/
+# (and the browser's entry point and benchmark page), or when the portable
+# folders (render/, scroll/, assets/) include a platform header.
 set -u
 root=$1
 status=0
@@ -12,7 +12,8 @@ sdl=$(sources '#include *[<"]SDL' \
 if [ -n "$sdl" ]; then
   echo "SDL included outside platform/sdl/:"; echo "$sdl"; status=1
 fi
-web=$(sources '#include *[<"]emscripten' | grep -vE "^$root/platform/web/" || true)
+web=$(sources '#include *[<"]emscripten' \
+  | grep -vE "^$root/(platform/web/|programs/web_main\.cpp$|bench/web_bench_main\.cpp$)" || true)
 if [ -n "$web" ]; then
   echo "emscripten included outside platform/web/:"; echo "$web"; status=1
 fi
