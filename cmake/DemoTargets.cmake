@@ -1,13 +1,9 @@
-# demo_add_library(name [FOLDER dir] [EXCLUDE file ...] [LIBS ...]): one static
-# library of every .cpp in the current folder (or in its subfolder dir) but the
-# excluded ones, included from the project's root. A folder without sources
-# stops the configure step.
+# demo_add_library(name [EXCLUDE file ...] [LIBS ...]): one static library of
+# every .cpp in the current folder but the excluded ones, included from the
+# project's root. A folder without sources stops the configure step.
 function(demo_add_library name)
-  cmake_parse_arguments(L "" "FOLDER" "EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "EXCLUDE;LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
-  if(L_FOLDER)
-    set(folder ${folder}/${L_FOLDER})
-  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${folder}/${excluded})
