@@ -15,13 +15,14 @@ extern InputDevice* input;
 // Why the display could not be made, for the shell's one line; empty if it was.
 extern const char* displayFailure;
 
-// These two are defined by each program's own create_devices.cpp
-// (display/gdi/, display/ddraw/), which the program's executable compiles
-// beside its entry point.
+// These two are defined by each program's own source (programs/gdi_program.cpp,
+// programs/ddraw_program.cpp), which the program's executable compiles beside
+// its entry point.
 //
 // The program's name as its messages start: "demo-gdi", "demo-ddraw".
 extern const char* const programName;
-// Makes the program's display and a SystemInput through MakeDevices.
+// Makes the program's display and a SystemInput through MakeDevices
+// (programs/program_devices.h).
 void CreateDevices();
 
 // Constructs a program's display and sets *setupFailure to why it cannot show
@@ -35,17 +36,3 @@ using InputMaker = InputDevice* (*)();
 // what makeInput constructs. An allocation that fails meanwhile ends the
 // program "while opening the display" (base/out_of_memory.h).
 void MakeDevices(DisplayMaker makeDisplay, InputMaker makeInput);
-
-// A program's whole CreateDevices: its display class, width × height, titled
-// "pALISTO", and the system's input. A template so that the frame driver's
-// library, which holds MakeDevices, names no display and no SystemInput.
-template <class ProgramDisplay, int32_t Width, int32_t Height>
-void MakeDevices() {
-    MakeDevices(
-        [](std::string* setupFailure) -> SpanDisplay* {
-            ProgramDisplay* made = new ProgramDisplay(Width, Height, "pALISTO");
-            *setupFailure = made->setupFailure;
-            return made;
-        },
-        []() -> InputDevice* { return new SystemInput; });
-}

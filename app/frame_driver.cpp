@@ -11,6 +11,7 @@ DemoState demoState;
 int32_t running = 1;
 uint8_t active = 0;
 std::string loadFailure;
+std::string dataDirectory;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/timed_run.h"
 #include "base/out_of_memory.h"
 
+ShellSettings shellSettings;
 HINSTANCE appInstance = nullptr;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,7 +38,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                    int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
     // First, so that no allocation of the program or the layer can throw.
-    ReportOutOfMemoryAs(programName);
+    ReportOutOfMemoryAs(shellSettings.programName);
     const OutOfMemoryTask task("running the scene");
     appInstance = instance;
 
@@ -49,7 +50,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = "tERMOlUNDA";
+    windowClass.lpszClassName = shellSettings.windowClass;
     // Without the class no window can be made, so CreateDevices reports it.
     if (RegisterClassA(&windowClass) == 0) PostQuitMessage(0);
 
@@ -100,12 +101,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     input = nullptr;
 
     if (!displayMade) {
-        std::fprintf(stderr, "%s: cannot open the display: %s\n", programName,
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", shellSettings.programName,
                      displayFailure ? displayFailure : "");
         return 1;
     }
     if (!loadFailure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", programName, loadFailure.c_str());
+        std::fprintf(stderr, "%s: %s\n", shellSettings.programName, loadFailure.c_str());
         return 1;
     }
     return exitCode;

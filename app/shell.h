@@ -1,13 +1,23 @@
 #pragma once
 // The entry point and the window plumbing that both programs share.
 
+#include <string>
+
 #include "platform/win32.h"
 
-// The program's instance, stored by WinMain before anything else; the displays
-// pass it when they create their window.
+// What the entry point tells the shell before WinMain.
+struct ShellSettings {
+    const char* programName = "";  // starts every line the shell writes
+    const char* windowClass = "";  // registered by WinMain; the displays' windows have it
+    std::string saveDirectory;     // where F12 saves; empty for the current directory
+};
+extern ShellSettings shellSettings;
+
+// The program's instance, stored by WinMain before anything else; the
+// program's CreateDevices hands it to the display for its window.
 extern HINSTANCE appInstance;
 
-// Registers the class "tERMOlUNDA", has CreateDevices make the display and the
+// Registers shellSettings.windowClass, has CreateDevices make the display and the
 // input device, and runs the message loop: each pass takes at most one waiting
 // message without waiting and dispatches it, then runs one frame while the
 // program is active, or, while it is inactive, waits in WaitMessage for
@@ -20,7 +30,7 @@ extern HINSTANCE appInstance;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
                    int showCommand);
 
-// The window procedure of "tERMOlUNDA": WM_DESTROY queues the quit message,
+// The window procedure of the shell's class: WM_DESTROY queues the quit message,
 // WM_PAINT repaints the display (if there is one yet), WM_ACTIVATEAPP sets
 // active, WM_MOUSEMOVE stores the pointer position and answers 1; everything
 // else goes to DefWindowProcA.

@@ -39,6 +39,8 @@
 #include "platform/core/letterbox.h"
 #include "platform/core/lifetime.h"
 #include "platform/testing.h"
+#include "programs/program_start.h"
+#include "programs/this_program.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ constexpr int32_t FrameHeight = 272;
 #endif
 constexpr int64_t WarmUpFrames = 30;
 
-std::string dataDirectory = "data";
+std::string benchDataDirectory = "data";
 int64_t timedFrames = 600;
 const BenchAssets* theAssets = nullptr;
 std::string failure;  // why the program's loop could not be timed
@@ -64,10 +66,11 @@ using Clock = std::chrono::steady_clock;
 // timed, then ESC ends it. Seconds per frame, or a negative value on failure.
 double RunProgram() {
     char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr || chdir(dataDirectory.c_str()) != 0) {
-        failure = "cannot enter " + dataDirectory;
+    if (getcwd(here, sizeof here) == nullptr || chdir(benchDataDirectory.c_str()) != 0) {
+        failure = "cannot enter " + benchDataDirectory;
         return -1;
     }
+    shellSettings = ShellSettingsFor(thisProgram);
     demoState = DemoState{};
     running = 1;
     active = 0;
@@ -207,14 +210,14 @@ int main(int argc, char** argv) {
     const std::string frames = TakeFlag(&argc, argv, "present_frames");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    if (!data.empty()) dataDirectory = data;
+    if (!data.empty()) benchDataDirectory = data;
     if (!frames.empty()) timedFrames = std::max(1L, std::strtol(frames.c_str(), nullptr, 10));
 
     std::string reason;
-    std::unique_ptr<BenchAssets> assets = BenchAssets::Load(dataDirectory, &reason);
+    std::unique_ptr<BenchAssets> assets = BenchAssets::Load(benchDataDirectory, &reason);
     if (assets == nullptr) {
         std::fprintf(stderr, "bench_present: %s in %s (make one with: demo-assets make DIR)\n",
-                     reason.c_str(), dataDirectory.c_str());
+                     reason.c_str(), benchDataDirectory.c_str());
         return 1;
     }
     theAssets = assets.get();

@@ -1,13 +1,9 @@
-# demo_add_library(name [FOLDER dir] [EXCLUDE file ...] [LIBS ...]): one static
-# library of every .cpp in the current folder (or in its subfolder dir) but the
-# excluded ones, included from the project's root. A folder without sources
-# stops the configure step.
+# demo_add_library(name [EXCLUDE file ...] [LIBS ...]): one static library of
+# every .cpp in the current folder but the excluded ones, included from the
+# project's root. A folder without sources stops the configure step.
 function(demo_add_library name)
-  cmake_parse_arguments(L "" "FOLDER" "EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "EXCLUDE;LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
-  if(L_FOLDER)
-    set(folder ${folder}/${L_FOLDER})
-  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   foreach(excluded ${L_EXCLUDE})
     list(REMOVE_ITEM sources ${folder}/${excluded})
@@ -22,25 +18,25 @@ function(demo_add_library name)
   endif()
 endfunction()
 
-# demo_add_program(name display_folder): the program `name` (demo-gdi, built
-# into the build's top folder) from the display library of display_folder
-# (demo_display_<last part of the folder>), that folder's create_devices.cpp,
-# which chooses the display, the shell and the platform's entry point.
+# demo_add_program(name display): the program `name` (demo-gdi, built into the
+# build's top folder) from its own source in the current folder,
+# <display>_program.cpp (its table entry and CreateDevices), the display
+# library demo_display_<display>, the shell and the platform's entry point.
 #
-# Also makes demo_program_<last part of the folder>: the whole program but its
-# entry point, for tests and benchmarks that run its WinMain in their own
-# process. Whatever links it compiles the program's CreateDevices itself, so
-# no library needs the program above it.
-function(demo_add_program name display_folder)
-  get_filename_component(display ${display_folder} NAME)
-  set(devices ${PROJECT_SOURCE_DIR}/${display_folder}/create_devices.cpp)
-  if(NOT EXISTS ${devices})
-    message(FATAL_ERROR "${name}: ${devices} is missing")
+# Also makes demo_program_<display>: the whole program but its entry point,
+# for tests and benchmarks that run its WinMain in their own process.
+# Whatever links it compiles the program's own source itself, so no library
+# needs the program above it.
+function(demo_add_program name display)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${display}_program.cpp)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "${name}: ${source} is missing")
   endif()
   set(program demo_program_${display})
   add_library(${program} INTERFACE)
-  target_sources(${program} INTERFACE ${devices})
-  target_link_libraries(${program} INTERFACE demo_display_${display} demo_shell demo_platform)
+  target_sources(${program} INTERFACE ${source})
+  target_link_libraries(${program} INTERFACE demo_display_${display} demo_shell demo_platform
+                        demo_program_start)
 
   add_executable(${name})
   target_link_libraries(${name} PRIVATE ${program} demo_entry_point)

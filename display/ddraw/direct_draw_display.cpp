@@ -1,14 +1,14 @@
 #include "display/ddraw/direct_draw_display.h"
 
 #include "app/frame_views.h"
-#include "app/shell.h"
 
-DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height, const char* title)
+DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
+                                     const WindowSettings& settings)
     : SpanDisplay(width, height) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    window = CreateWindowExA(0, "tERMOlUNDA", title, WS_POPUP, 0, 0, screenWidth, screenHeight,
-                             nullptr, nullptr, appInstance, nullptr);
+    window = CreateWindowExA(0, settings.windowClass, settings.title, WS_POPUP, 0, 0, screenWidth,
+                             screenHeight, nullptr, nullptr, settings.instance, nullptr);
     if (window == nullptr) {
         setupFailure = GetLastPlatformError();
         return;

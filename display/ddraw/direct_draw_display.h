@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "display/window_settings.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "render/span_display.h"
 
 class DirectDrawDisplay : public SpanDisplay {
 public:
-    // Creates and shows the full-screen window (class "tERMOlUNDA", titled
-    // title) and takes the screen. When a step fails, setup stops there and
+    // Creates and shows the full-screen window (settings' class, title and
+    // instance) and takes the screen. When a step fails, setup stops there and
     // setupFailure says why; such a display shows no frames and is deleted.
-    DirectDrawDisplay(int32_t width, int32_t height, const char* title);
+    DirectDrawDisplay(int32_t width, int32_t height, const WindowSettings& settings);
     // Releases what was obtained, primary before directDraw, then minimizes
     // the window.
     ~DirectDrawDisplay() override;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "app/frame_views.h"
-#include "app/shell.h"
 #include "base/out_of_memory.h"
 
-GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const char* title)
+GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight,
+                       const WindowSettings& settings)
     : SpanDisplay(AlignToFour(requestedWidth), AlignToFour(requestedHeight)) {
     const size_t blockBytes = BitmapBlockBytes(width, height);
     void* block = nullptr;
@@ -31,9 +31,10 @@ GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight, const ch
 
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
-    window = CreateWindowExA(0, "tERMOlUNDA", title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                             outer.bottom - outer.top, nullptr, nullptr, appInstance, nullptr);
+    window = CreateWindowExA(0, settings.windowClass, settings.title,
+                             WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                             settings.instance, nullptr);
     if (window == nullptr) {
         setupFailure = GetLastPlatformError();
         return;

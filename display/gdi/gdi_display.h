@@ -14,17 +14,22 @@
 #include <cstdint>
 #include <string>
 
+#include "display/window_settings.h"
 #include "platform/win32.h"
 #include "render/span_display.h"
 
 class GdiDisplay : public SpanDisplay {
 public:
-    // Raises width and height to multiples of 4 (480 x 270 gives 480 x 272),
-    // allocates the bitmap block cleared, then creates and shows the window
-    // (class "tERMOlUNDA", titled title). When the window cannot be made,
-    // setupFailure says why; such a display shows no frames and is deleted.
-    // No memory for the block ends the program (base/out_of_memory.h).
-    GdiDisplay(int32_t width, int32_t height, const char* title);
+    // The client area demo-gdi asks for, which the constructor raises.
+    static constexpr int32_t RequestedWidth = 480;
+    static constexpr int32_t RequestedHeight = 270;
+
+    // Raises width and height to multiples of 4, allocates the bitmap block
+    // cleared, then creates and shows the window (settings' class, title and
+    // instance). When the window cannot be made, setupFailure says why; such a
+    // display shows no frames and is deleted. No memory for the block ends the
+    // program (base/out_of_memory.h).
+    GdiDisplay(int32_t width, int32_t height, const WindowSettings& settings);
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;
 
@@ -42,7 +47,7 @@ public:
     // Repaints the whole client area at once.
     void Redraw();
 
-    static int32_t AlignToFour(int32_t size) { return (size + 3) & ~3; }
+    static constexpr int32_t AlignToFour(int32_t size) { return (size + 3) & ~3; }
     static size_t BitmapBlockBytes(int32_t width, int32_t height) {
         return sizeof(BITMAPINFO256) + size_t(width) * size_t(height);
     }

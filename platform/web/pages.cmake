@@ -27,13 +27,14 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 
 # The benchmark page, demo-bench.html: the DemoFrame scene of bench/ composed
-# and presented through this layer, unpaced. Its entry point talks to the
-# browser, so it lives here (bench_main.cpp), beside the layer.
-add_executable(demo-bench ${CMAKE_CURRENT_LIST_DIR}/bench_main.cpp
-               ${PROJECT_SOURCE_DIR}/bench/bench_assets.cpp ${PROJECT_SOURCE_DIR}/bench/scene_script.cpp
-               ${PROJECT_SOURCE_DIR}/bench/span_method.cpp)
-target_link_libraries(demo-bench PRIVATE demo_frame_driver demo_display_memory demo_platform)
+# and presented through this layer, unpaced (bench/web_bench_main.cpp and its
+# page, bench/web_bench.html).
+set(bench ${PROJECT_SOURCE_DIR}/bench)
+add_executable(demo-bench ${bench}/web_bench_main.cpp ${bench}/bench_assets.cpp
+               ${bench}/scene_script.cpp ${bench}/span_method.cpp)
+target_link_libraries(demo-bench PRIVATE demo_frame_driver demo_display_memory demo_platform
+                      demo_program_table)
 set_target_properties(demo-bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(demo-bench PRIVATE -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
                     --preload-file ${DEMO_WEB_DATA}@/data)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/bench.html ${CMAKE_BINARY_DIR}/demo-bench.html COPYONLY)
+configure_file(${bench}/web_bench.html ${CMAKE_BINARY_DIR}/demo-bench.html COPYONLY)

@@ -12,7 +12,7 @@ constexpr uint8_t Untouched = 0xAB;
 class DirectDrawDisplayTest : public DisplayTest {
 protected:
     std::unique_ptr<DirectDrawDisplay> Make() {
-        auto made = std::make_unique<DirectDrawDisplay>(640, 480, "pALISTO");
+        auto made = std::make_unique<DirectDrawDisplay>(640, 480, TestWindowSettings());
         EXPECT_EQ(made->setupFailure, "");
         return made;
     }
@@ -174,7 +174,7 @@ TEST_F(DirectDrawDisplayTest, PaintShowsNothingNew) {
 // A setup that stops half-way releases what it obtained and nothing else.
 TEST_F(DirectDrawDisplayTest, FailedSetupReleasesOnlyWhatItObtained) {
     auto holder = Make();
-    auto refused = std::make_unique<DirectDrawDisplay>(640, 480, "second");
+    auto refused = std::make_unique<DirectDrawDisplay>(640, 480, TestWindowSettings("second"));
     EXPECT_NE(refused->setupFailure, "");  // the screen is held already
     EXPECT_NE(refused->directDraw, nullptr);
     EXPECT_EQ(refused->primary, nullptr);
@@ -188,8 +188,8 @@ TEST_F(DirectDrawDisplayTest, FailedSetupReleasesOnlyWhatItObtained) {
 
 TEST_F(DirectDrawDisplayTest, MissingWindowClassStopsBeforeDirectDraw) {
     TestResetPlatform();
-    auto display = std::make_unique<DirectDrawDisplay>(640, 480, "pALISTO");
-    EXPECT_NE(display->setupFailure.find("tERMOlUNDA"), std::string::npos) << display->setupFailure;
+    auto display = std::make_unique<DirectDrawDisplay>(640, 480, TestWindowSettings());
+    EXPECT_NE(display->setupFailure.find(TestWindowClass), std::string::npos) << display->setupFailure;
     EXPECT_EQ(display->window, nullptr);
     EXPECT_EQ(display->directDraw, nullptr);
     EXPECT_EQ(TestCounts().liveDirectDraws, 0);

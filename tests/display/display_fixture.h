@@ -1,17 +1,29 @@
 #pragma once
-// A fresh layer per test with the shell's window class registered; WM_PAINT
-// goes to the display under test, as the shell's window procedure sends it.
+// A fresh layer per test with a window class registered as the shell registers
+// the program's; WM_PAINT goes to the display under test, as the shell's
+// window procedure sends it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "display/window_settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "render/display.h"
 
 inline Display* paintedDisplay = nullptr;
+
+// The class the fixture registers, which the displays under test are handed.
+inline constexpr const char* TestWindowClass = "display-test-class";
+
+inline WindowSettings TestWindowSettings(const char* title = "display test") {
+    WindowSettings settings;
+    settings.title = title;
+    settings.windowClass = TestWindowClass;
+    return settings;
+}
 
 inline LRESULT ForwardingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
@@ -29,7 +41,7 @@ protected:
         paintedDisplay = nullptr;
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = ForwardingProcedure;
-        windowClass.lpszClassName = "tERMOlUNDA";
+        windowClass.lpszClassName = TestWindowClass;
         ASSERT_NE(RegisterClassA(&windowClass), 0);
     }
     void TearDown() override {

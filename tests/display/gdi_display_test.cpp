@@ -12,7 +12,7 @@ protected:
     std::unique_ptr<GdiDisplay> Make(int32_t width = 480, int32_t height = 270) {
         // As in the shell: no display to paint while the constructor shows the window.
         paintedDisplay = nullptr;
-        auto made = std::make_unique<GdiDisplay>(width, height, "pALISTO");
+        auto made = std::make_unique<GdiDisplay>(width, height, TestWindowSettings());
         EXPECT_EQ(made->setupFailure, "");
         paintedDisplay = made.get();
         return made;
@@ -192,8 +192,8 @@ TEST_F(GdiDisplayTest, DestructorMinimizesFreesAndDeletes) {
 
 TEST_F(GdiDisplayTest, MissingWindowClassIsAFailedSetup) {
     TestResetPlatform();
-    auto display = std::make_unique<GdiDisplay>(480, 270, "pALISTO");
-    EXPECT_NE(display->setupFailure.find("tERMOlUNDA"), std::string::npos) << display->setupFailure;
+    auto display = std::make_unique<GdiDisplay>(480, 270, TestWindowSettings());
+    EXPECT_NE(display->setupFailure.find(TestWindowClass), std::string::npos) << display->setupFailure;
     EXPECT_EQ(display->window, nullptr);
 }
 

@@ -30,6 +30,8 @@
 #include "app/input_device.h"
 #include "app/shell.h"
 #include "platform/testing.h"
+#include "programs/program_start.h"
+#include "programs/this_program.h"
 
 // The frame of an 8-bit BMP as `demo-assets render` writes it: read field by
 // field, little-endian, rows bottom-up and padded to 4 bytes.
@@ -128,7 +130,9 @@ public:
     ProgramRun() {
         TestResetPlatform();
         TestRecordFrames(FrameRecording::On);
-        // The module state of a program that has just started.
+        // The module state of a program that has just started, told by its
+        // entry point which program it is.
+        shellSettings = ShellSettingsFor(thisProgram);
         demoState = DemoState{};
         running = 1;
         active = 0;

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +23,8 @@
 #include "app/shell.h"
 #include "platform/core/lifetime.h"
 #include "platform/testing.h"
+#include "programs/program_start.h"
+#include "programs/this_program.h"
 #include "tests/soak/input_storm.h"
 #include "tests/soak/soak_watch.h"
 #include "tools/art/default_data.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool fullScreen = std::strcmp(programName, "demo-ddraw") == 0;
+    const bool fullScreen = thisProgram.kind == ProgramKind::FullScreen;
     const auto duration = std::chrono::duration_cast<SoakClock::duration>(
         std::chrono::duration<double>(options.seconds));
     const SoakClock::duration warmUp = std::min(LongestWarmUp, duration / 4);
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     TestOnPeek(OnPass);
     TestOnWait(OnWait);
     TestOnPresent(OnFrame);
+    shellSettings = ShellSettingsFor(thisProgram);
     char commandLine[] = "";
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
     const SoakClock::time_point finished = SoakClock::now();

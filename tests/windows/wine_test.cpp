@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
+#include "programs/options.h"
 
 namespace {
 
@@ -95,9 +98,11 @@ protected:
         EndWine();
     }
 
-    void Launch(const std::string& dataDirectory = "") {
+    void Launch(const std::string& dataDirectory = "",
+                const std::vector<std::string>& arguments = {}) {
         LaunchOptions options;
         options.arguments = {"wine", Param().path};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = WineEnvironment({"DISPLAY=" + server.display});
         // Empty: the suite's data set.
         options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
@@ -178,6 +183,22 @@ TEST_P(WineProgramTest, MissingMapEndsWithStatusOneAndOneLineNamingIt) {
     std::string windowsPath = "Z:" + data;
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     EXPECT_NE(lines[0].find(windowsPath), std::string::npos) << lines[0];
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
+}
+
+// The options reach the Windows program through WinMain's command line: --help
+// prints the same usage as on Linux and ends at once, before any window.
+TEST_P(WineProgramTest, HelpPrintsTheUsageAndEndsWithoutAWindow) {
+    Launch("", {"--help"});
+    ASSERT_TRUE(WaitForExit(program, limits.scene)) << Param().name << " --help still runs";
+    EXPECT_TRUE(ExitedWith(program, 0)) << DescribeStatus(program);
+    std::string shown;
+    for (const std::string& line : WindowsLines(ReadFile(caseDirectory + "/stdout")))
+        shown += line + "\n";
+    const ProgramDescription& description =
+        std::string(Param().name) == GdiProgram.name ? GdiProgram : DirectDrawProgram;
+    EXPECT_EQ(shown, UsageText(description));
+    EXPECT_EQ(ErrorOutput(), "");
     EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
 }
 

@@ -1,4 +1,4 @@
-// The DemoFrame scene at 640 x 480 in the browser, unpaced: each frame's
+// The DemoFrame scene at demo-ddraw's frame size in the browser, unpaced: each frame's
 // compose (the frame driver's draws and the resolve, as SpanMethod feeds the
 // memory display) and present (the web layer's palette lookup and
 // putImageData) timed apart with emscripten_get_now, the medians over the
@@ -19,11 +19,12 @@
 #include "display/memory/memory_display.h"
 #include "platform/core/layer.h"
 #include "platform/web/web_layer.h"
+#include "programs/program_table.h"
 
 namespace {
 
-constexpr int32_t Width = 640;
-constexpr int32_t Height = 480;
+constexpr int32_t Width = DirectDrawProgram.frameWidth;
+constexpr int32_t Height = DirectDrawProgram.frameHeight;
 
 double Median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());

@@ -1,4 +1,4 @@
-#include "platform/sdl/options.h"
+#include "programs/options.h"
 
 #include <cstring>
 
@@ -39,8 +39,9 @@ std::string Shown(const char* text) { return text ? "\"" + std::string(text) + "
 
 }  // namespace
 
-OptionsAction ParseOptions(int argc, const char* const* argv, ProgramKind kind,
+OptionsAction ParseOptions(int argc, const char* const* argv, const ProgramDescription& program,
                            ProgramOptions* options, std::string* error) {
+    const ProgramKind kind = program.kind;
     *options = ProgramOptions{};
     bool scaleGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -94,19 +95,21 @@ OptionsAction ParseOptions(int argc, const char* const* argv, ProgramKind kind,
     return OptionsAction::Run;
 }
 
-std::string UsageText(const char* programName, ProgramKind kind) {
-    const bool fullScreen = kind == ProgramKind::FullScreen;
-    std::string text = "usage: " + std::string(programName) + " [options]\n";
-    text += fullScreen ? "Runs the pALISTO scene full screen at 640 x 480 with 256 colours.\n"
-                       : "Runs the pALISTO scene in a window of 480 x 272 with 256 colours.\n";
+std::string UsageText(const ProgramDescription& program) {
+    const bool fullScreen = program.kind == ProgramKind::FullScreen;
+    const std::string title = program.title;
+    const std::string frame =
+        std::to_string(program.frameWidth) + " x " + std::to_string(program.frameHeight);
+    std::string text = "usage: " + std::string(program.name) + " [options]\n";
+    text += "Runs the " + title + " scene " +
+            (fullScreen ? "full screen at " : "in a window of ") + frame + " with 256 colours.\n";
     text +=
         "\n"
         "options:\n"
         "  --data DIR       read the data files from DIR (default: the current directory)\n";
     if (fullScreen) {
-        text +=
-            "  --window         run in a window of 640 x 480 times the scale\n"
-            "  --scale N|auto   with --window: N = 1 to 8, or the largest that fits the screen\n";
+        text += "  --window         run in a window of " + frame + " times the scale\n";
+        text += "  --scale N|auto   with --window: N = 1 to 8, or the largest that fits the screen\n";
     } else {
         text +=
             "  --scale N|auto   show the window N times as large, N = 1 to 8 (default 1),\n"
@@ -122,8 +125,10 @@ std::string UsageText(const char* programName, ProgramKind kind) {
         "  arrow keys       scroll the map\n"
         "  mouse            moves the block of animations\n"
         "  P                pause and resume\n"
-        "  F2               step through the views: spans, priority, writes, ring, picture\n"
-        "  F12              save the frame shown as pALISTO-0001.png, ... in the directory\n"
+        "  F2               step through the views: spans, priority, writes, ring, picture\n";
+    text += "  F12              save the frame shown as " + title +
+            "-0001.png, ... in the directory\n";
+    text +=
         "                   the program was started in\n"
         "  ESC              end (so does closing the window)\n"
         "\n"

@@ -1,13 +1,11 @@
 #pragma once
-// The command line of both programs, read by the entry point before WinMain
-// (which ignores its own). Plain text handling: no SDL, no display.
+// The command line of both programs, read by every entry point before WinMain
+// (which ignores its own). Plain text handling: no system header, no display.
 
 #include <cstdint>
 #include <string>
 
-// Which options a program takes: demo-gdi's window scales; demo-ddraw's
-// screen may become a window, which then scales too.
-enum class ProgramKind { Windowed, FullScreen };
+#include "programs/program_table.h"
 
 enum class OptionsAction { Run, Help, Version, Error };
 
@@ -24,11 +22,13 @@ struct ProgramOptions {
 
 // Reads argv[1 .. argc-1]. Error leaves in *error one line without the
 // program's name, e.g. `unknown option "--fast"`.
-OptionsAction ParseOptions(int argc, const char* const* argv, ProgramKind kind,
+// The options that apply are the program's kind's (--window: the full screen).
+OptionsAction ParseOptions(int argc, const char* const* argv, const ProgramDescription& program,
                            ProgramOptions* options, std::string* error);
 
-// The usage text: options, keys, the data files and where they are looked for.
-std::string UsageText(const char* programName, ProgramKind kind);
+// The usage text: options, keys, the data files and where they are looked for;
+// the name, the frame's size and the title are the program's table entry's.
+std::string UsageText(const ProgramDescription& program);
 
 // The project's version, "x.y.z".
 const char* ProgramVersion();

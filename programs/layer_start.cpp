@@ -1,0 +1,40 @@
+#include "programs/layer_start.h"
+
+#include <string>
+
+#include "app/shell.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/settings.h"
+#include "programs/program_start.h"
+
+namespace {
+
+LayerSettings LayerSettingsFor(const ProgramOptions& options, const std::string& saveDirectory) {
+    LayerSettings settings;
+    settings.saveDirectory = saveDirectory;
+    settings.scale = options.scale;
+    settings.scaleToFit = options.scaleToFit;
+    settings.fullScreen = options.window ? FullScreenMode::Window : FullScreenMode::Screen;
+    settings.verticalSync = options.verticalSync && options.timedFrames == 0 ? VerticalSync::On
+                                                                             : VerticalSync::Off;
+    return settings;
+}
+
+}  // namespace
+
+int RunOverLayer(const ProgramDescription& program, int argc, char** argv) {
+    NameProgram(program.name);
+    ProgramOptions options;
+    const int ended = PrepareWinMain(program, argc, argv, &options);
+    if (ended >= 0) return ended;
+    ApplyLayerSettings(LayerSettingsFor(options, shellSettings.saveDirectory));
+
+    char commandLine[] = "";
+    // The shell ignores the show command.
+    const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
+    // Named before the layer ends: which of its ways put the frames on screen.
+    const std::string presentPath = PresentPathInUse();
+    EndProgram();
+    if (options.timedFrames > 0) ReportTiming(program, status, presentPath);
+    return status;
+}

@@ -1,0 +1,92 @@
+#include "programs/program_start.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/frame_driver.h"
+#include "app/timed_run.h"
+
+namespace {
+
+// -1 to go on, else the status after the text it printed.
+int ReadCommandLine(const ProgramDescription& program, int argc, const char* const* argv,
+                    ProgramOptions* options) {
+    std::string error;
+    switch (ParseOptions(argc, argv, program, options, &error)) {
+    case OptionsAction::Help:
+        std::fputs(UsageText(program).c_str(), stdout);
+        return 0;
+    case OptionsAction::Version:
+        std::printf("%s %s\n", program.name, ProgramVersion());
+        return 0;
+    case OptionsAction::Error:
+        std::fprintf(stderr, "%s: %s\n%s", program.name, error.c_str(), UsageText(program).c_str());
+        return 2;
+    case OptionsAction::Run:
+        break;
+    }
+    return -1;
+}
+
+bool RefuseDataDirectory(const ProgramDescription& program, const std::string& directory) {
+    std::fprintf(stderr, "%s: cannot read the data directory \"%s\": %s\n", program.name,
+                 directory.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool UseDataDirectory(const ProgramDescription& program, const std::string& directory) {
+    if (!directory.empty()) {
+        // Opening it for listing is the test of a directory that can be read
+        // that every platform's C library offers alike.
+        DIR* opened = opendir(directory.c_str());
+        if (opened == nullptr) return RefuseDataDirectory(program, directory);
+        closedir(opened);
+    }
+    dataDirectory = directory;
+    // While the load still reads the current directory, it is stepped into;
+    // the step goes once the load reads dataDirectory itself.
+    if (!directory.empty() && chdir(directory.c_str()) != 0) {
+        return RefuseDataDirectory(program, directory);
+    }
+    return true;
+}
+
+std::string CurrentDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+}  // namespace
+
+ShellSettings ShellSettingsFor(const ProgramDescription& program) {
+    ShellSettings settings;
+    settings.programName = program.name;
+    settings.windowClass = program.windowClass;
+    return settings;
+}
+
+int PrepareWinMain(const ProgramDescription& program, int argc, const char* const* argv,
+                   ProgramOptions* options) {
+    const int ended = ReadCommandLine(program, argc, argv, options);
+    if (ended >= 0) return ended;
+    shellSettings = ShellSettingsFor(program);
+    shellSettings.saveDirectory = CurrentDirectory();
+    if (!UseDataDirectory(program, options->dataDirectory)) return 1;
+    if (options->timedFrames > 0 && !StartTimedRun(options->timedFrames)) {
+        std::fprintf(stderr, "%s: out of memory for the times of %lld frames\n", program.name,
+                     static_cast<long long>(options->timedFrames));
+        return 1;
+    }
+    return -1;
+}
+
+void ReportTiming(const ProgramDescription& program, int status, const std::string& presentPath) {
+    const TimedRunFigures figures = FinishTimedRun();
+    if (status != 0) return;
+    const std::string path = presentPath.empty() ? "" : ", through the " + presentPath + " path";
+    std::printf("%s: %s%s\n", program.name, TimedRunLine(figures).c_str(), path.c_str());
+}
