@@ -4,12 +4,14 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
-#include "app/frame_views.h"
 #include "app/input_device.h"
+#include "app/live_view.h"
+#include "app/shell_keys.h"
 #include "app/timed_run.h"
 #include "base/out_of_memory.h"
 
 HINSTANCE appInstance = nullptr;
+ShellSettings shellSettings;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -36,8 +38,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
                    int showCommand) {
     (void)previousInstance, (void)commandLine, (void)showCommand;
+    // Where nothing runs before WinMain (Windows), the program's own name.
+    if (shellSettings.programName[0] == '\0') shellSettings.programName = programName;
     // First, so that no allocation of the program or the layer can throw.
-    ReportOutOfMemoryAs(programName);
+    ReportOutOfMemoryAs(shellSettings.programName);
     const OutOfMemoryTask task("running the scene");
     appInstance = instance;
 
@@ -76,17 +80,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
-            if (active) {
-                // F2 is the shell's: it steps the view the display shows.
-                if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(*display);
+            if (active) HandleShellKeys(*display);
+            if (active && !scenePaused && running) {
                 if (timed) {
                     RunTimedFrame();
                 } else {
                     RunFrame();
                 }
             } else if (running) {
-                // Nothing is drawn while inactive: sleep until the system has
-                // something new (the activation, an exposure, a close, the quit).
+                // Nothing is drawn while inactive or paused: sleep until the
+                // system has something new (the activation, an exposure, a
+                // key, a close, the quit).
                 WaitMessage();
             }
         }
@@ -96,16 +100,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     delete display;
     display = nullptr;
     ResetLiveView();
+    scenePaused = false;
     delete input;
     input = nullptr;
 
     if (!displayMade) {
-        std::fprintf(stderr, "%s: cannot open the display: %s\n", programName,
+        std::fprintf(stderr, "%s: cannot open the display: %s\n", shellSettings.programName,
                      displayFailure ? displayFailure : "");
         return 1;
     }
     if (!loadFailure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", programName, loadFailure.c_str());
+        std::fprintf(stderr, "%s: %s\n", shellSettings.programName, loadFailure.c_str());
         return 1;
     }
     return exitCode;

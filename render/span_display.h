@@ -5,6 +5,8 @@
 // Present stays abstract: each back end resolves into its own frame memory.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "render/display.h"
 #include "render/span.h"
@@ -14,6 +16,16 @@ namespace span_locate {
 struct FreeSpans;
 }
 struct DrawTally;
+class FrameOverlay;
+
+// A copy of the frame a display shows: height rows of width indices, top row
+// first, and the 256 colours in force (red, green, blue).
+struct FrameCopy {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t palette[768] = {};
+};
 
 class SpanDisplay : public Display {
 public:
@@ -54,14 +66,34 @@ public:
     // What an undrawn row's span shows.
     const uint8_t* Placeholder() const { return placeholder; }
 
+    // The frame on the screen, as the display last showed it (an overlay's
+    // drawing included), with its palette. False when there is none to copy:
+    // *why empty when no frame has been shown yet, else the reason it cannot
+    // be read back. Allocates: it serves a user's request, never the frame
+    // path.
+    virtual bool CopyShownFrame(FrameCopy* copy, std::string* why) const = 0;
+
     // This frame's record, for the views and the statistics; none of it
     // changes what a frame shows.
     int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
     DrawTally* tally;          // when not null, every draw is tallied there too, and
                                // BeginFrame clears it; not owned
+    FrameOverlay* overlay;     // when not null, drawn over each frame; not owned
 
 protected:
+    // For the back ends' SetPalette: keeps rgb as the scene's palette and
+    // gives the palette to put in force now, kept in shownPalette: rgb, or the
+    // overlay's while the frame shown is in a palette of its own.
+    const uint8_t* KeepScenePalette(const uint8_t* rgb);
+    // For the back ends' Present: ResolveRows into frame, then the overlay
+    // over it. True when the frame needs another palette than the one in
+    // force; shownPalette is then that palette, for the back end to apply.
+    bool ResolveFrame(uint8_t* frame, int32_t stride);
+
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
+    uint8_t scenePalette[768];   // as SetPalette last gave it; zeros until then
+    uint8_t shownPalette[768];   // the palette of the frame shown
+    bool overlayPaletteShown;    // the last frame was shown in the overlay's own palette
 
 private:
     // How an insertion finds the span at x0 without walking its row from the

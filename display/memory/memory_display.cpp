@@ -21,3 +21,13 @@ void MemoryDisplay::Present() {
 }
 
 void MemoryDisplay::SetPalette(const uint8_t* rgb) { std::memcpy(palette, rgb, sizeof palette); }
+
+bool MemoryDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
+    why->clear();
+    if (presentCount == 0) return false;
+    copy->width = width;
+    copy->height = height;
+    copy->pixels.assign(frame, frame + static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::memcpy(copy->palette, palette, sizeof copy->palette);
+    return true;
+}

@@ -19,6 +19,9 @@ public:
     // Copies the 768 bytes of rgb into palette.
     void SetPalette(const uint8_t* rgb) override;
 
+    // frame and palette, once Present has run.
+    bool CopyShownFrame(FrameCopy* copy, std::string* why) const override;
+
     uint8_t* frame;           // height rows of width bytes, stride width
     uint8_t palette[768];     // the last palette set; zeros until then
     int32_t presentCount;     // Present calls since construction

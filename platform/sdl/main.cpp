@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
             break;
     }
 
+    shellSettings.programName = programName;
+    shellSettings.saveDirectory = CurrentDirectory();
     LayerSettings settings;
-    settings.saveDirectory = CurrentDirectory();
     settings.scale = options.scale;
     settings.scaleToFit = options.scaleToFit;
     settings.fullScreen = options.window ? FullScreenMode::Window : FullScreenMode::Screen;

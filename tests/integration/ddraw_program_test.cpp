@@ -12,9 +12,6 @@ constexpr int32_t ProgramClientHeight = 768;
 constexpr int32_t PointerWindowX = 480;
 constexpr int32_t PointerWindowY = 320;
 
-// F12 copies the full screen's visible page without showing it again.
-constexpr int64_t SaveRepaints = 0;
-
 #include "tests/integration/program_scenarios.h"
 
 namespace {
