@@ -81,7 +81,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 DispatchMessageA(&message);
             }
             if (active) HandleShellKeys(*display);
-            if (active && !scenePaused && running) {
+            if (active && !scenePaused) {
                 if (timed) {
                     RunTimedFrame();
                 } else {

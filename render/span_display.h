@@ -2,7 +2,8 @@
 // The span buffer: a Display whose draws copy no pixels. A draw records, for
 // every row it touches, which run of which source pixels is visible at which
 // priority; ResolveRows builds the frame from the lists when it is presented.
-// Present stays abstract: each back end resolves into its own frame memory.
+// Present stays abstract: each back end resolves into its own frame memory,
+// through ResolveFrame, which also draws the overlay and picks its palette.
 
 #include <cstdint>
 #include <string>
@@ -78,7 +79,10 @@ public:
     int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
     DrawTally* tally;          // when not null, every draw is tallied there too, and
                                // BeginFrame clears it; not owned
-    FrameOverlay* overlay;     // when not null, drawn over each frame; not owned
+
+    // When not null, drawn over each frame as Present resolves it, in place
+    // of what the draws composed (render/frame_overlay.h); not owned.
+    FrameOverlay* overlay;
 
 protected:
     // For the back ends' SetPalette: keeps rgb as the scene's palette and

@@ -16,11 +16,13 @@ MemoryDisplay::MemoryDisplay(int32_t width, int32_t height)
 MemoryDisplay::~MemoryDisplay() { delete[] frame; }
 
 void MemoryDisplay::Present() {
-    ResolveRows(frame, width);
+    if (ResolveFrame(frame, width)) std::memcpy(palette, shownPalette, sizeof palette);
     ++presentCount;
 }
 
-void MemoryDisplay::SetPalette(const uint8_t* rgb) { std::memcpy(palette, rgb, sizeof palette); }
+void MemoryDisplay::SetPalette(const uint8_t* rgb) {
+    std::memcpy(palette, KeepScenePalette(rgb), sizeof palette);
+}
 
 bool MemoryDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
     why->clear();
