@@ -22,9 +22,9 @@ struct ViewPicture {
     uint8_t palette[768] = {};
 };
 
-// What a view is drawn from: the display after Present, its frame (the
-// picture view's pixels), the tally it kept for the frame, the scene's
-// scroller and palette.
+// What a view is drawn from: the display once its frame is resolved (its span
+// lists still hold the frame), that frame (the picture view's pixels), the
+// tally it kept for the frame, the scene's scroller and palette.
 struct FrameRecords {
     const SpanDisplay* display;
     const uint8_t* frame;

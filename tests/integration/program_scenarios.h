@@ -486,21 +486,41 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
 }
 
-// A save that cannot be written is one line; the scene goes on.
+// A save that cannot be written is one line, nothing is written, and the
+// scene goes on: a directory that is not there, one whose every name is taken.
 TEST(ProgramKeysTest, F12WhereNothingCanBeWrittenSaysWhyAndRunsOn) {
-    const std::string directory = CurrentDirectory() + "/no-such-save-directory";
-    ProgramRun run;
-    shellSettings.saveDirectory = directory;
-    run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
-    PressEscapeAfter(run, 5);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, std::string(programName) + ": cannot write \"" + directory +
-                        "/pALISTO-0001.png\": No such file or directory\n");
-    // Ended by ESC, seen in the frame after the fifth one counted.
-    EXPECT_EQ(demoState.state, FrameState::Stop);
-    EXPECT_EQ(run.runFrames, 6);
+    const std::string missing = CurrentDirectory() + "/no-such-save-directory";
+    const std::string full = CurrentDirectory() + "/full-save-directory-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(full) + " && mkdir " + Quoted(full) + " && cd " +
+                           Quoted(full) + " && seq -f 'pALISTO-%04g.png' 1 9999 | xargs touch")
+                              .c_str()),
+              0);
+    const struct {
+        std::string directory;
+        std::string line;
+    } cases[] = {
+        {missing, "cannot write \"" + missing + "/pALISTO-0001.png\": No such file or directory"},
+        {full, "cannot save the frame: pALISTO-0001.png to pALISTO-9999.png all exist in " + full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ProgramRun run;
+        shellSettings.saveDirectory = c.directory;
+        run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
+        PressEscapeAfter(run, 5);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(programName) + ": " + c.line + "\n");
+        // Ended by ESC, seen in the frame after the fifth one counted.
+        EXPECT_EQ(demoState.state, FrameState::Stop);
+        EXPECT_EQ(run.runFrames, 6);
+    }
+    // The full directory holds its 9999 empty files and nothing else.
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(full) + " | wc -l) -eq 9999 && test -z \"$(find " +
+                           Quoted(full) + " -type f -size +0)\"")
+                              .c_str()),
+              0);
 }
 
 // P stops the scene where it is and the loop waits; the focus coming and
