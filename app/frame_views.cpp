@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
-#include "app/frame_driver.h"
 #include "scroll/ring_view.h"
 
 namespace {
@@ -109,65 +107,4 @@ std::string FrameStatistics(const FrameRecords& records) {
            std::to_string(ResolveWrites(display)) + ", painter " +
            std::to_string(records.tally->painterWrites) + ", tiles streamed " +
            std::to_string(records.scroller->tilesPlaced - records.scroller->tilesPlacedBefore);
-}
-
-LiveView liveView;
-
-namespace {
-
-FrameView shownView = FrameView::Picture;  // the view of the last frame drawn
-
-FrameRecords LiveRecords(const SpanDisplay& display, const uint8_t* frame, int32_t stride) {
-    return {&display, frame, stride, liveView.tally, demoState.scroller, liveView.scenePalette};
-}
-
-}  // namespace
-
-void StepLiveView(SpanDisplay& display) {
-    liveView.view = NextFrameView(liveView.view);
-    // The ring needs the scroller, which exists once the scene has loaded.
-    if (liveView.view == FrameView::Ring && demoState.scroller == nullptr)
-        liveView.view = NextFrameView(liveView.view);
-    if (liveView.view != FrameView::Picture && liveView.tally == nullptr) {
-        liveView.tally = new (std::nothrow) DrawTally(display.width, display.height);
-        display.tally = liveView.tally;
-    } else if (liveView.view == FrameView::Picture && liveView.tally != nullptr) {
-        display.tally = nullptr;
-        delete liveView.tally;
-        liveView.tally = nullptr;
-    }
-    if (liveView.view == FrameView::Picture) return;
-    int32_t width = 0;
-    int32_t height = 0;
-    ViewPictureSize(liveView.view, LiveRecords(display, nullptr, 0), &width, &height);
-    liveView.picture.pixels.resize(static_cast<size_t>(width) * height);
-}
-
-const uint8_t* KeepScenePalette(const uint8_t* rgb) {
-    std::memcpy(liveView.scenePalette, rgb, sizeof liveView.scenePalette);
-    if (shownView == FrameView::Picture || shownView == FrameView::Ring) return rgb;
-    return liveView.picture.palette;
-}
-
-bool DrawLiveView(const SpanDisplay& display, uint8_t* frame, int32_t stride,
-                  const uint8_t** palette) {
-    // Without its tally (no memory for it) a view shows the picture.
-    const FrameView view = liveView.tally == nullptr ? FrameView::Picture : liveView.view;
-    const bool changed = view != shownView;
-    shownView = view;
-    if (view == FrameView::Picture || (view == FrameView::Ring && demoState.scroller == nullptr)) {
-        *palette = liveView.scenePalette;
-        return changed;
-    }
-    DrawViewPicture(view, LiveRecords(display, frame, stride), &liveView.picture);
-    FitViewPicture(liveView.picture, frame, display.width, display.height, stride);
-    *palette = liveView.picture.palette;
-    return changed;
-}
-
-void ResetLiveView() {
-    delete liveView.tally;
-    liveView.tally = nullptr;
-    liveView.view = FrameView::Picture;
-    shownView = FrameView::Picture;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A frame's views as pictures of their own size, for `demo-assets render
-// --view` and for the programs' F2: the span views of render/span_views.h,
-// the writes view's two halves (ResolveRows's count beside a painter's), the
-// ring of scroll/ring_view.h, and the one-line statistics of --stats. Each is
-// drawn after the frame has been presented, from that frame's records.
+// --view` and for the programs' F2 (app/live_view.h): the span views of
+// render/span_views.h, the writes view's two halves (ResolveRows's count
+// beside a painter's), the ring of scroll/ring_view.h, and the one-line
+// statistics of --stats. Each is drawn from one frame's records once the
+// frame is resolved.
 
 #include <cstdint>
 #include <string>
@@ -21,9 +22,9 @@ struct ViewPicture {
     uint8_t palette[768] = {};
 };
 
-// What a view is drawn from: the display after Present, its frame (the
-// picture view's pixels), the tally it kept for the frame, the scene's
-// scroller and palette.
+// What a view is drawn from: the display once its frame is resolved (its span
+// lists still hold the frame), that frame (the picture view's pixels), the
+// tally it kept for the frame, the scene's scroller and palette.
 struct FrameRecords {
     const SpanDisplay* display;
     const uint8_t* frame;
@@ -49,32 +50,3 @@ void FitViewPicture(const ViewPicture& picture, uint8_t* frame, int32_t width, i
 // --stats: `spans taken 3718, insertions 2331, long 14, written 307200,
 // painter 391234, tiles streamed 41`.
 std::string FrameStatistics(const FrameRecords& records);
-
-// The programs' view, stepped by F2 in the shell and drawn by the displays
-// over each resolved frame. What a view needs is allocated when F2 selects
-// it, so frames allocate nothing.
-struct LiveView {
-    FrameView view = FrameView::Picture;
-    DrawTally* tally = nullptr;      // while a view is shown, the display's tally
-    ViewPicture picture;             // the view at its own size, before fitting
-    uint8_t scenePalette[768] = {};  // the scene's, as the display last set it
-};
-extern LiveView liveView;
-
-// F2: the next view. Connects a tally to display when a view starts and
-// releases it back at the picture; sizes the picture for the view.
-void StepLiveView(SpanDisplay& display);
-
-// Called by each display's SetPalette: keeps rgb as the scene's palette and
-// gives the palette to show now (the scene's, or the view's).
-const uint8_t* KeepScenePalette(const uint8_t* rgb);
-
-// Called by each display's Present after ResolveRows into frame: draws the
-// view fitted over it (nothing for the picture). The palette the frame needs
-// in *palette, and true, when it differs from the last frame's.
-bool DrawLiveView(const SpanDisplay& display, uint8_t* frame, int32_t stride,
-                  const uint8_t** palette);
-
-// Back to the picture, the tally released: the shell calls it when its
-// display is gone.
-void ResetLiveView();

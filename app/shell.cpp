@@ -4,13 +4,14 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
-#include "app/frame_views.h"
 #include "app/input_device.h"
+#include "app/live_view.h"
+#include "app/shell_keys.h"
 #include "app/timed_run.h"
 #include "base/out_of_memory.h"
 
-ShellSettings shellSettings;
 HINSTANCE appInstance = nullptr;
+ShellSettings shellSettings;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -77,17 +78,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
-            if (active) {
-                // F2 is the shell's: it steps the view the display shows.
-                if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(*display);
+            if (active) HandleShellKeys(*display);
+            if (active && !scenePaused) {
                 if (timed) {
                     RunTimedFrame();
                 } else {
                     RunFrame();
                 }
             } else if (running) {
-                // Nothing is drawn while inactive: sleep until the system has
-                // something new (the activation, an exposure, a close, the quit).
+                // Nothing is drawn while inactive or paused: sleep until the
+                // system has something new (the activation, an exposure, a
+                // key, a close, the quit).
                 WaitMessage();
             }
         }
@@ -97,6 +98,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     delete display;
     display = nullptr;
     ResetLiveView();
+    scenePaused = false;
     delete input;
     input = nullptr;
 

@@ -19,8 +19,9 @@ extern HINSTANCE appInstance;
 
 // Registers shellSettings.windowClass, has CreateDevices make the display and the
 // input device, and runs the message loop: each pass takes at most one waiting
-// message without waiting and dispatches it, then runs one frame while the
-// program is active, or, while it is inactive, waits in WaitMessage for
+// message without waiting and dispatches it, then, while the program is
+// active, reads the programs' own keys (app/shell_keys.h) and runs one frame
+// unless paused; while it is inactive or paused it waits in WaitMessage for
 // something new, until running is cleared. After StartTimedRun
 // (app/timed_run.h) the scripted user is the input and each frame is timed.
 // Deletes the display, then the input device. Returns the quit message's

@@ -45,6 +45,7 @@ constexpr DWORD DDSCAPS_FLIP = 0x010;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
 
 constexpr DWORD DDLOCK_WAIT = 0x01;
+constexpr DWORD DDLOCK_READONLY = 0x10;
 constexpr DWORD DDLOCK_WRITEONLY = 0x20;
 
 constexpr DWORD DDFLIP_WAIT = 0x01;
@@ -98,9 +99,11 @@ public:
     virtual HRESULT Restore() = 0;
 
     // rectangle null (the whole surface), description->dwSize
-    // SurfaceDescriptionSize, flags DDLOCK_WAIT | DDLOCK_WRITEONLY, event null.
-    // Fills lpSurface and lPitch; the pitch is the surface's own and may exceed
-    // the width. Fails on a lost or locked surface.
+    // SurfaceDescriptionSize, flags DDLOCK_WAIT and DDLOCK_WRITEONLY (the back
+    // buffer, to draw a frame) or DDLOCK_READONLY (the primary surface, to
+    // read the visible page), event null. Fills lpSurface and lPitch; the
+    // pitch is the surface's own and may exceed the width. Fails on a lost or
+    // locked surface.
     virtual HRESULT Lock(RECT* rectangle, DDSURFACEDESC* description, DWORD flags,
                          HANDLE event) = 0;
 

@@ -15,11 +15,6 @@
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 
-// Keys the layer handles itself (F12 saves the frame shown, P pauses), which
-// no program names.
-constexpr int VK_F12 = 0x7B;
-constexpr int VK_P = 'P';
-
 // Events go into SDL's queue as the real ones would and take effect at the next
 // pump (PeekMessageA, GetMessageA; GetAsyncKeyState for keys and buttons). They
 // start SDL's event system if nothing has yet. Once it runs and the window

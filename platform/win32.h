@@ -79,6 +79,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F2 = 0x71;
+constexpr int VK_F12 = 0x7B;
 
 // Handles name objects of the layer; callers never look inside them.
 struct PlatformInstance;
@@ -412,3 +413,7 @@ typedef BITMAPINFO BITMAPINFO256;
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the header is 40 bytes");
 static_assert(sizeof(BITMAPINFO256) == 1064, "the header and 256 colours are 1064 bytes");
 static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 entries");
+
+// A letter's virtual key is its capital's character code; the system's
+// headers name none of them.
+constexpr int VK_P = 'P';

@@ -9,9 +9,8 @@
 
 namespace {
 
-LayerSettings LayerSettingsFor(const ProgramOptions& options, const std::string& saveDirectory) {
+LayerSettings LayerSettingsFor(const ProgramOptions& options) {
     LayerSettings settings;
-    settings.saveDirectory = saveDirectory;
     settings.scale = options.scale;
     settings.scaleToFit = options.scaleToFit;
     settings.fullScreen = options.window ? FullScreenMode::Window : FullScreenMode::Screen;
@@ -27,7 +26,7 @@ int RunOverLayer(const ProgramDescription& program, int argc, char** argv) {
     ProgramOptions options;
     const int ended = PrepareWinMain(program, argc, argv, &options);
     if (ended >= 0) return ended;
-    ApplyLayerSettings(LayerSettingsFor(options, shellSettings.saveDirectory));
+    ApplyLayerSettings(LayerSettingsFor(options));
 
     char commandLine[] = "";
     // The shell ignores the show command.

@@ -2,9 +2,12 @@
 // The span buffer: a Display whose draws copy no pixels. A draw records, for
 // every row it touches, which run of which source pixels is visible at which
 // priority; ResolveRows builds the frame from the lists when it is presented.
-// Present stays abstract: each back end resolves into its own frame memory.
+// Present stays abstract: each back end resolves into its own frame memory,
+// through ResolveFrame, which also draws the overlay and picks its palette.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "render/display.h"
 #include "render/span.h"
@@ -14,6 +17,16 @@ namespace span_locate {
 struct FreeSpans;
 }
 struct DrawTally;
+class FrameOverlay;
+
+// A copy of the frame a display shows: height rows of width indices, top row
+// first, and the 256 colours in force (red, green, blue).
+struct FrameCopy {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t palette[768] = {};
+};
 
 class SpanDisplay : public Display {
 public:
@@ -54,14 +67,37 @@ public:
     // What an undrawn row's span shows.
     const uint8_t* Placeholder() const { return placeholder; }
 
+    // The frame on the screen, as the display last showed it (an overlay's
+    // drawing included), with its palette. False when there is none to copy:
+    // *why empty when no frame has been shown yet, else the reason it cannot
+    // be read back. Allocates: it serves a user's request, never the frame
+    // path.
+    virtual bool CopyShownFrame(FrameCopy* copy, std::string* why) const = 0;
+
     // This frame's record, for the views and the statistics; none of it
     // changes what a frame shows.
     int64_t longInsertions;    // insertions since BeginFrame that took more than the short way
     DrawTally* tally;          // when not null, every draw is tallied there too, and
                                // BeginFrame clears it; not owned
 
+    // When not null, drawn over each frame as Present resolves it, in place
+    // of what the draws composed (render/frame_overlay.h); not owned.
+    FrameOverlay* overlay;
+
 protected:
+    // For the back ends' SetPalette: keeps rgb as the scene's palette and
+    // gives the palette to put in force now, kept in shownPalette: rgb, or the
+    // overlay's while the frame shown is in a palette of its own.
+    const uint8_t* KeepScenePalette(const uint8_t* rgb);
+    // For the back ends' Present: ResolveRows into frame, then the overlay
+    // over it. True when the frame needs another palette than the one in
+    // force; shownPalette is then that palette, for the back end to apply.
+    bool ResolveFrame(uint8_t* frame, int32_t stride);
+
     const uint8_t* placeholder;  // MaxSpanCoordinate zero bytes; what an undrawn row shows
+    uint8_t scenePalette[768];   // as SetPalette last gave it; zeros until then
+    uint8_t shownPalette[768];   // the palette of the frame shown
+    bool overlayPaletteShown;    // the last frame was shown in the overlay's own palette
 
 private:
     // How an insertion finds the span at x0 without walking its row from the

@@ -1,6 +1,7 @@
 #include "display/ddraw/direct_draw_display.h"
 
-#include "app/frame_views.h"
+#include <cstddef>
+#include <cstring>
 
 DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
                                      const WindowSettings& settings)
@@ -48,12 +49,10 @@ void DirectDrawDisplay::Present() {
         return;
     }
     auto* const frame = static_cast<uint8_t*>(description.lpSurface);
-    ResolveRows(frame, description.lPitch);
-    const uint8_t* viewPalette = nullptr;
-    const bool newPalette = DrawLiveView(*this, frame, description.lPitch, &viewPalette);
+    const bool newPalette = ResolveFrame(frame, description.lPitch);
     backBuffer->Unlock(nullptr);
-    if (newPalette) ApplyPalette(viewPalette);
-    primary->Flip(nullptr, DDFLIP_WAIT);
+    if (newPalette) ApplyPalette(shownPalette);
+    if (primary->Flip(nullptr, DDFLIP_WAIT) == DD_OK) flipped = true;
 }
 
 void DirectDrawDisplay::SetPalette(const uint8_t* rgb) { ApplyPalette(KeepScenePalette(rgb)); }
@@ -67,4 +66,27 @@ void DirectDrawDisplay::ApplyPalette(const uint8_t* rgb) {
     if (directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr) != DD_OK) return;
     primary->SetPalette(palette);
     palette->Release();
+}
+
+bool DirectDrawDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
+    why->clear();
+    if (!flipped) return false;
+    DDSURFACEDESC description{};
+    description.dwSize = SurfaceDescriptionSize;
+    if (primary->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
+        *why = GetLastPlatformError();
+        return false;
+    }
+    copy->width = width;
+    copy->height = height;
+    copy->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* const page = static_cast<const uint8_t*>(description.lpSurface);
+    for (int32_t row = 0; row < height; ++row) {
+        std::memcpy(copy->pixels.data() + static_cast<size_t>(row) * width,
+                    page + static_cast<ptrdiff_t>(row) * description.lPitch,
+                    static_cast<size_t>(width));
+    }
+    primary->Unlock(nullptr);
+    std::memcpy(copy->palette, shownPalette, sizeof copy->palette);
+    return true;
 }

@@ -21,19 +21,24 @@ public:
     // the window.
     ~DirectDrawDisplay() override;
 
-    // Restores lost surfaces, resolves into the back buffer at its pitch, draws
-    // the view F2 chose over it (app/frame_views.h) and flips; a frame whose
-    // Lock fails is dropped.
+    // Restores lost surfaces, resolves into the back buffer at its pitch with
+    // the overlay over it (SpanDisplay::ResolveFrame), puts the palette it
+    // needs in force and flips; a frame whose Lock fails is dropped.
     void Present() override;
-    // Makes a DirectDraw palette of rgb and attaches it to the primary surface,
-    // which becomes its only holder.
+    // Makes a DirectDraw palette of rgb (or of the overlay's palette while its
+    // frame is shown) and attaches it to the primary surface, which becomes
+    // its only holder.
     void SetPalette(const uint8_t* rgb) override;
-    // The palette step of SetPalette, also for the views' palettes.
+    // The palette step of SetPalette, also for an overlay's palette.
     void ApplyPalette(const uint8_t* rgb);
+    // The visible page, read through a lock of the primary surface, and the
+    // palette attached to it; none before the first flip.
+    bool CopyShownFrame(FrameCopy* copy, std::string* why) const override;
 
     IDirectDrawSurface* primary = nullptr;
     IDirectDrawSurface* backBuffer = nullptr;  // part of primary's chain, never released alone
     IDirectDraw* directDraw = nullptr;
     HWND window = nullptr;
+    bool flipped = false;      // a frame has reached the visible page
     std::string setupFailure;  // empty when the display can show frames
 };

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/frame_views.h"
 #include "base/out_of_memory.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight,
@@ -90,8 +89,19 @@ void GdiDisplay::Paint() {
 }
 
 void GdiDisplay::Present() {
-    ResolveRows(pixels, width);
-    const uint8_t* viewPalette = nullptr;
-    if (DrawLiveView(*this, pixels, width, &viewPalette)) ApplyPalette(viewPalette);
+    if (ResolveFrame(pixels, width)) ApplyPalette(shownPalette);
     Redraw();
+}
+
+bool GdiDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
+    why->clear();
+    copy->width = width;
+    copy->height = height;
+    copy->pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int i = 0; i < 256; ++i) {
+        copy->palette[3 * i] = colorTable[i].rgbRed;
+        copy->palette[3 * i + 1] = colorTable[i].rgbGreen;
+        copy->palette[3 * i + 2] = colorTable[i].rgbBlue;
+    }
+    return true;
 }

@@ -33,15 +33,19 @@ public:
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;
 
-    // Resolves into pixels, draws the view F2 chose over them
-    // (app/frame_views.h) and repaints the window before returning.
+    // Resolves into pixels with the overlay over them (SpanDisplay::ResolveFrame),
+    // puts the palette it needs in force, and repaints the window before
+    // returning.
     void Present() override;
-    // Fills the colour table and a new logical palette from rgb, frees the old
-    // palette and repaints.
+    // Fills the colour table and a new logical palette from rgb (or the
+    // overlay's palette while its frame is shown), frees the old palette and
+    // repaints.
     void SetPalette(const uint8_t* rgb) override;
-    // The colour table and logical palette step of SetPalette, also for the
-    // views' palettes; repaints nothing.
+    // The colour table and logical palette step of SetPalette, also for an
+    // overlay's palette; repaints nothing.
     void ApplyPalette(const uint8_t* rgb);
+    // The bitmap and its colour table: what the window shows.
+    bool CopyShownFrame(FrameCopy* copy, std::string* why) const override;
     // Copies the bitmap 1:1 into the client area, realizing the palette.
     void Paint() override;
     // Repaints the whole client area at once.

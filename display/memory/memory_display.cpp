@@ -16,8 +16,20 @@ MemoryDisplay::MemoryDisplay(int32_t width, int32_t height)
 MemoryDisplay::~MemoryDisplay() { delete[] frame; }
 
 void MemoryDisplay::Present() {
-    ResolveRows(frame, width);
+    if (ResolveFrame(frame, width)) std::memcpy(palette, shownPalette, sizeof palette);
     ++presentCount;
 }
 
-void MemoryDisplay::SetPalette(const uint8_t* rgb) { std::memcpy(palette, rgb, sizeof palette); }
+void MemoryDisplay::SetPalette(const uint8_t* rgb) {
+    std::memcpy(palette, KeepScenePalette(rgb), sizeof palette);
+}
+
+bool MemoryDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
+    why->clear();
+    if (presentCount == 0) return false;
+    copy->width = width;
+    copy->height = height;
+    copy->pixels.assign(frame, frame + static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::memcpy(copy->palette, palette, sizeof copy->palette);
+    return true;
+}

@@ -378,14 +378,6 @@ HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
 
 }  // namespace
 
-bool CopyExclusiveFrame(ShownFrame* frame) {
-    if (!exclusiveOwner || !exclusiveOwner->primary || !exclusiveOwner->primary->shown) {
-        return false;
-    }
-    exclusiveOwner->primary->CopyTo(frame);
-    return true;
-}
-
 void LoseExclusiveSurfaces() {
     if (exclusiveOwner && exclusiveOwner->primary) exclusiveOwner->primary->lost = true;
 }

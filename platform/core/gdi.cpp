@@ -179,8 +179,8 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
 
     // When a test asks for it, the shown frame records the rectangle's
     // indices; rows not copied hold 0.
-    const bool recording = state.recordFrames || state.capture != nullptr;
-    ShownFrame& shown = state.capture ? *state.capture : state.lastFrame;
+    const bool recording = state.recordFrames;
+    ShownFrame& shown = state.lastFrame;
     if (recording) {
         shown.width = static_cast<int32_t>(w);
         shown.height = static_cast<int32_t>(h);

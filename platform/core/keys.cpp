@@ -4,16 +4,10 @@
 
 namespace layer {
 
-// A repeat is no new press: it only says the key is (still) down. The
-// layer's own keys act at the next pump of the message queue (layer_keys.cpp),
-// which may call the window procedure; GetAsyncKeyState's pump must not.
+// A repeat is no new press: it only says the key is (still) down.
 void KeyChanged(int virtualKey, uint8_t sourceBit, bool down, bool repeat) {
     if (virtualKey < 0 || virtualKey > 255) return;
     KeyRecord& record = state.keys[virtualKey];
-    if (down && !repeat) {
-        if (virtualKey == VK_F12) state.frameSaveAsked = true;
-        if (virtualKey == VK_P) state.pauseAsked = !state.pauseAsked;
-    }
     if (down) {
         record.downSources |= sourceBit;
         if (!repeat) record.pressed = true;

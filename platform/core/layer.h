@@ -95,15 +95,8 @@ struct LayerState {
     std::vector<MSG> queue;
     bool quitPosted = false;
     WPARAM quitCode = 0;
-    // The application is active while one of its windows has the focus and
-    // the user has not paused it (P): a pause is an inactive spell that keeps
-    // the full screen's surfaces.
+    // The application is active while one of its windows has the focus.
     bool applicationActive = false;
-    bool focused = false;
-    bool paused = false;
-    // Layer keys pressed since the last pump: F12, and P an odd number of times.
-    bool frameSaveAsked = false;
-    bool pauseAsked = false;
     KeyRecord keys[256];
     std::string lastError;
     LayerSettings settings;
@@ -118,9 +111,6 @@ struct LayerState {
     int64_t waits = 0;
     // Off unless a test turns it on: the copy allocates, and programs never read it.
     bool recordFrames = false;
-    // Where the next SetDIBitsToDevice copies its frame, as recordFrames
-    // would; set only while F12's repaint runs.
-    ShownFrame* capture = nullptr;
     bool failNextLock = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
@@ -138,9 +128,8 @@ void Fail(const std::string& reason);
 PlatformWindow* LiveWindow(HWND window);  // null when destroyed or unknown
 LRESULT Send(PlatformWindow* window, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyWindow(PlatformWindow* window);
-// Both send WM_ACTIVATEAPP when the application's activity changes.
+// Sends WM_ACTIVATEAPP when the application's activity changes.
 void SetApplicationActive(bool focused);
-void TogglePause();
 void AskForPaint(PlatformWindow* window);  // the whole client area needs painting
 void DestroyAllWindows();                // frees the native objects too
 // The scale of a captioned window with this client area, from the settings:
@@ -168,15 +157,7 @@ PlatformWindow* WindowOfContext(HDC context);
 void DestroyAllGdiObjects();
 std::vector<PALETTEENTRY> LogicalPaletteEntries(HPALETTE palette);  // empty unless live
 
-// layer_keys.cpp
-void HandleLayerKeys();  // F12 and P pressed since the last pump, after the events
-// The frame shown: the full screen's visible page, or the newest shown
-// window's picture as its program paints it once more. False when none is.
-bool CaptureShownFrame(ShownFrame* frame);
-
 // direct_draw.cpp
-// The frame on the exclusive window's screen; false when none is shown.
-bool CopyExclusiveFrame(ShownFrame* frame);
 void LoseExclusiveSurfaces();
 void ShowExclusiveFrameAgain();  // after an exposure, unpaced
 void DestroyAllDirectDrawObjects();
@@ -234,8 +215,5 @@ void PumpKeyEvents();
 // no limit); the next pump takes it.
 void WaitForEvent(int timeoutMs);
 void ShutDown();  // after every window is gone
-// F12: writes the frame that CaptureShownFrame gives, or says why not, in a
-// line of its own.
-void SaveShownFrame();
 
 }  // namespace layer

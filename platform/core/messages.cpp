@@ -12,13 +12,6 @@ LPARAM PackPosition(int32_t x, int32_t y) {
     return static_cast<LPARAM>(word);
 }
 
-// The layer's own keys act here, after the events: handling them may call
-// the window procedure, which GetAsyncKeyState's pump must not.
-void Pump() {
-    PumpEvents();
-    HandleLayerKeys();
-}
-
 enum class Taking { Leave, Remove };
 
 PlatformWindow* WindowToPaint() {
@@ -143,14 +136,14 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT flags) 
     ++state.peeks;
     // A copy: the callback may replace itself.
     if (state.onPeek) std::function<void(int64_t)>(state.onPeek)(state.peeks);
-    layer::Pump();
+    layer::PumpEvents();
     return layer::NextMessage(message, layer::Taking::Leave) ? 1 : 0;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     (void)window, (void)first, (void)last;
     for (;;) {
-        layer::Pump();
+        layer::PumpEvents();
         if (layer::NextMessage(message, layer::Taking::Remove)) {
             return message->message == WM_QUIT ? 0 : 1;
         }

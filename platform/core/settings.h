@@ -3,7 +3,6 @@
 // options. No SDL here: the entry point includes it.
 
 #include <cstdint>
-#include <string>
 
 enum class VerticalSync { On, Off };
 
@@ -24,8 +23,6 @@ struct LayerSettings {
     FullScreenMode fullScreen = FullScreenMode::Screen;
     // Off: presents neither wait for the refresh nor are paced to it.
     VerticalSync verticalSync = VerticalSync::On;
-    // Where F12 saves the frame shown; empty for the current directory.
-    std::string saveDirectory;
 };
 
 // Takes effect for windows and modes made from now on. EndProgram (and a

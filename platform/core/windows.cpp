@@ -43,29 +43,14 @@ void DestroyWindow(PlatformWindow* window) {
     DropMessagesFor(window);
 }
 
-namespace {
-
-void UpdateActivity() {
-    const bool active = state.focused && !state.paused;
-    if (state.applicationActive == active) return;
-    state.applicationActive = active;
+void SetApplicationActive(bool focused) {
+    if (state.applicationActive == focused) return;
+    state.applicationActive = focused;
     // By index: a window procedure may make windows while it is called.
     for (size_t i = 0; i < state.windows.size(); ++i) {
         PlatformWindow* window = state.windows[i].get();
-        if (!window->destroyed) Send(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+        if (!window->destroyed) Send(window, WM_ACTIVATEAPP, focused ? 1 : 0, 0);
     }
-}
-
-}  // namespace
-
-void SetApplicationActive(bool focused) {
-    state.focused = focused;
-    UpdateActivity();
-}
-
-void TogglePause() {
-    state.paused = !state.paused;
-    UpdateActivity();
 }
 
 void AskForPaint(PlatformWindow* window) {

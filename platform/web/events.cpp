@@ -30,7 +30,7 @@ constexpr KeyCode keyCodes[] = {
     {"ArrowRight", VK_RIGHT, 1},   {"ArrowUp", VK_UP, 1},         {"ArrowDown", VK_DOWN, 1},
     {"Enter", VK_RETURN, 1},       {"NumpadEnter", VK_RETURN, 2}, {"ControlLeft", VK_CONTROL, 1},
     {"ControlRight", VK_CONTROL, 2}, {"AltLeft", VK_MENU, 1},     {"AltRight", VK_MENU, 2},
-    {"F2", VK_F2, 1},
+    {"F2", VK_F2, 1},              {"KeyP", VK_P, 1},
 };
 
 void Wake() {

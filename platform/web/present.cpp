@@ -8,10 +8,7 @@
 #include <emscripten.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <vector>
-
-#include "platform/core/lifetime.h"
 
 #include "platform/web/web_layer.h"
 
@@ -65,12 +62,6 @@ void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8
         for (int32_t x = 0; x < frame.width; ++x) target[x] = colours[source[x]];
     }
     Show(pixels.data(), frame.width, frame.height, pacing);
-}
-
-// The page's keys leave out F12, which browsers keep for their developer
-// tools, so this runs only if a save is asked for some other way.
-void SaveShownFrame() {
-    std::fprintf(stderr, "%s: the page does not save frames\n", ProgramName());
 }
 
 }  // namespace layer

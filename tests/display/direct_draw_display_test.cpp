@@ -153,6 +153,59 @@ TEST_F(DirectDrawDisplayTest, PaletteBytesReachTheScreenUnchanged) {
     EXPECT_EQ(screen[size_t(height / 2) * size_t(width) + size_t(width / 2)], 0xFFFF00FDu);
 }
 
+// The copy is the visible page without its pitch's padding, not the back
+// buffer; none before the first flip; a reason while the page is lost.
+TEST_F(DirectDrawDisplayTest, CopyOfTheShownFrameIsTheVisiblePage) {
+    TestSetBackBufferPitch(1024);
+    auto display = Make();
+    FrameCopy copy;
+    std::string why = "stale";
+    EXPECT_FALSE(display->CopyShownFrame(&copy, &why));
+    EXPECT_EQ(why, "");
+    const std::vector<uint8_t> rgb = DistinctPalette();
+    display->SetPalette(rgb.data());
+    PresentPattern(*display);
+    const std::vector<uint8_t> second = Pattern(480, 640);  // another picture, same size
+    display->BeginFrame();
+    display->DrawImage(0, 0, second.data(), 640, 480, 0);
+    display->Present();
+    ExpectCopyIsShownFrame(*display);
+    ASSERT_TRUE(display->CopyShownFrame(&copy, &why));
+    EXPECT_EQ(copy.pixels, second);
+    EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), copy.palette));
+    TestLoseSurfaces();
+    EXPECT_FALSE(display->CopyShownFrame(&copy, &why));
+    EXPECT_NE(why, "");
+}
+
+// An overlay's frame and palette are what the screen shows; the scene's
+// palette, set meanwhile, waits until the overlay lets the frame be.
+TEST_F(DirectDrawDisplayTest, OverlayFrameAndPaletteReplaceTheComposedOnes) {
+    auto display = Make();
+    const std::vector<uint8_t> scene = DistinctPalette();
+    display->SetPalette(scene.data());
+    FillOverlay overlay;
+    display->overlay = &overlay;
+    overlay.fill = 7;
+    overlay.intensity = 40;
+    PresentPattern(*display);
+    EXPECT_EQ(TestLastFrame().pixels, std::vector<uint8_t>(640 * 480, 7));
+    for (uint8_t intensity : TestLastFrame().palette) ASSERT_EQ(intensity, 40);
+    ExpectCopyIsShownFrame(*display);
+    // Same buffer, new colours: they reach the screen too.
+    overlay.intensity = 90;
+    PresentPattern(*display);
+    for (uint8_t intensity : TestLastFrame().palette) ASSERT_EQ(intensity, 90);
+    const std::vector<uint8_t> newScene(768, 200);
+    display->SetPalette(newScene.data());
+    for (uint8_t intensity : TestLastFrame().palette) ASSERT_EQ(intensity, 90);
+    overlay.fill = -1;
+    PresentPattern(*display);
+    EXPECT_EQ(TestLastFrame().pixels, pattern);
+    for (uint8_t intensity : TestLastFrame().palette) ASSERT_EQ(intensity, 200);
+    ExpectCopyIsShownFrame(*display);
+}
+
 TEST_F(DirectDrawDisplayTest, PaintShowsNothingNew) {
     auto display = Make();
     paintedDisplay = display.get();

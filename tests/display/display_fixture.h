@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "display/window_settings.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "render/display.h"
+#include "render/frame_overlay.h"
+#include "render/span_display.h"
 
 inline Display* paintedDisplay = nullptr;
 
@@ -71,4 +76,37 @@ inline std::vector<uint8_t> DistinctPalette() {
         rgb[3 * i + 2] = static_cast<uint8_t>(i * 3);
     }
     return rgb;
+}
+
+// An overlay as the programs' views are one: it fills the frame with `fill`
+// and shows it in a palette of its own, every entry `intensity` grey, or
+// leaves the frame and its palette alone while fill is negative.
+class FillOverlay : public FrameOverlay {
+public:
+    const uint8_t* DrawOver(const SpanDisplay& display, uint8_t* frame, int32_t stride,
+                            const uint8_t* scenePalette) override {
+        (void)scenePalette;
+        if (fill < 0) return nullptr;
+        for (int32_t y = 0; y < display.height; ++y)
+            std::fill_n(frame + ptrdiff_t(y) * stride, display.width, static_cast<uint8_t>(fill));
+        std::fill(std::begin(palette), std::end(palette), intensity);
+        return palette;
+    }
+
+    int fill = -1;
+    uint8_t intensity = 0;
+    uint8_t palette[768] = {};
+};
+
+// The shown frame the display hands out and the one the layer shows are the
+// same pixels in the same colours.
+inline void ExpectCopyIsShownFrame(const SpanDisplay& display) {
+    FrameCopy copy;
+    std::string why;
+    ASSERT_TRUE(display.CopyShownFrame(&copy, &why)) << why;
+    const ShownFrame& shown = TestLastFrame();
+    ASSERT_EQ(copy.width, shown.width);
+    ASSERT_EQ(copy.height, shown.height);
+    EXPECT_EQ(copy.pixels, shown.pixels);
+    EXPECT_TRUE(std::equal(shown.palette.begin(), shown.palette.end(), copy.palette));
 }

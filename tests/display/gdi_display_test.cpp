@@ -159,6 +159,29 @@ TEST_F(GdiDisplayTest, FrameShowsOneToOneAtTheTopLeftInItsColours) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The copy is the bitmap the window shows, in its colour table's colours:
+// the composed frame, or an overlay's frame and palette in its place.
+TEST_F(GdiDisplayTest, CopyOfTheShownFrameIsTheBitmapAndItsColours) {
+    auto display = Make();
+    const std::vector<uint8_t> rgb = DistinctPalette();
+    display->SetPalette(rgb.data());
+    const std::vector<uint8_t> picture = Pattern(480, 272);
+    FillOverlay overlay;
+    display->overlay = &overlay;
+    for (const int fill : {-1, 9, -1}) {
+        SCOPED_TRACE(fill);
+        overlay.fill = fill;
+        overlay.intensity = 33;
+        display->BeginFrame();
+        display->DrawImage(0, 0, picture.data(), 480, 272, 0);
+        display->Present();
+        ExpectCopyIsShownFrame(*display);
+        EXPECT_EQ(TestLastFrame().pixels,
+                  fill < 0 ? picture : std::vector<uint8_t>(480 * 272, uint8_t(fill)));
+        EXPECT_EQ(TestLastFrame().palette[3 * 255], fill < 0 ? rgb[3 * 255] : 33);
+    }
+}
+
 TEST_F(GdiDisplayTest, UncoveringShowsTheLastFrameWithoutAPresent) {
     auto display = Make();
     const std::vector<uint8_t> rgb = DistinctPalette();

@@ -342,6 +342,14 @@ TEST_P(ProgramTest, EscapeEndsTheProgram) {
     ExpectCleanEndAfter(Clock::now(), "ESC");
 }
 
+TEST_P(ProgramTest, PauseHoldsThePictureAndEscapeStillEnds) {
+    Launch();
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    ExpectPauseResumeAndEscapeWhilePaused(window);
+}
+
 TEST_P(ProgramTest, CloseRequestEndsTheProgram) {
     Launch();
     SceneWindow window;

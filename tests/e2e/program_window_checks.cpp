@@ -293,6 +293,29 @@ void ProgramWindowTest::ExpectCleanEndAfter(Clock::time_point asked, const char*
     EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "the window is still there";
 }
 
+void ProgramWindowTest::ExpectPauseResumeAndEscapeWhilePaused(const SceneWindow& window) {
+    // Without a window manager the keyboard follows the pointer.
+    MovePointer(window, Param().frameWidth / 2, Param().frameHeight / 2);
+    std::string reason;
+    RgbImage first, second;
+    const auto shotsAfterP = [&] {
+        ASSERT_TRUE(Xdotool(server, {"key", "p"}));
+        // A frame under way when P came may still reach the screen.
+        SleepFor(Milliseconds(200));
+        ASSERT_TRUE(ShotOfClient(window, first, reason)) << reason;
+        SleepFor(Milliseconds(400));
+        ASSERT_TRUE(ShotOfClient(window, second, reason)) << reason;
+    };
+    shotsAfterP();
+    EXPECT_TRUE(first.pixels == second.pixels) << "frames went on after P";
+    shotsAfterP();
+    EXPECT_FALSE(first.pixels == second.pixels) << "no frames after P again";
+    ASSERT_TRUE(Xdotool(server, {"key", "p"}));
+    ASSERT_EQ(ProgramEnded(), "");
+    ASSERT_TRUE(Xdotool(server, {"key", "Escape"}));
+    ExpectCleanEndAfter(Clock::now(), "ESC while paused");
+}
+
 std::string ProgramWindowTest::DataWithoutMap() {
     const std::string data = caseDirectory + "/data";
     fs::create_directories(data);

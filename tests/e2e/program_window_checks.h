@@ -128,6 +128,9 @@ protected:
     // After ESC or a close request made at asked: the program ends within the
     // end limit, with status 0, nothing on standard error and no window left.
     void ExpectCleanEndAfter(Clock::time_point asked, const char* request);
+    // P holds the picture (two screenshots a while apart are the same), P
+    // again lets frames run, and ESC while paused ends the program cleanly.
+    void ExpectPauseResumeAndEscapeWhilePaused(const SceneWindow& window);
 
     // A copy of the data set without map.bin, in the case's directory.
     std::string DataWithoutMap();

@@ -12,9 +12,6 @@ constexpr int32_t ProgramClientHeight = 768;
 constexpr int32_t PointerWindowX = 480;
 constexpr int32_t PointerWindowY = 320;
 
-// F12 copies the full screen's visible page without showing it again.
-constexpr int64_t SaveRepaints = 0;
-
 #include "tests/integration/program_scenarios.h"
 
 namespace {
@@ -50,6 +47,25 @@ TEST(DirectDrawProgramTest, SwitchingAwayAndBackRestoresTheSurfaces) {
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
     EXPECT_EQ(TestCounts().restores, restoresBefore + 1);
     ExpectSameFrame(frame5, RenderReference(5, 0, 0, {}));
+}
+
+// F12 before anything was flipped to the screen has nothing to save: one
+// line, no file, and the scene starts as ever.
+TEST(DirectDrawProgramTest, F12BeforeTheFirstFrameSaysThereIsNone) {
+    const std::string directory = CurrentDirectory() + "/saved-early-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    ProgramRun run;
+    shellSettings.saveDirectory = directory;
+    run.EveryPass([](int64_t pass) {
+        if (pass == 1) PressAndRelease(VK_F12);
+    });
+    PressEscapeAfter(run, 3);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(programName) + ": no frame is shown yet to save\n");
+    EXPECT_EQ(run.runFrames, 4);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + Quoted(directory) + ")\"").c_str()), 0);
 }
 
 // --window: the mode in a window of its size times the scale, the desktop's

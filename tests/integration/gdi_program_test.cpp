@@ -10,9 +10,6 @@ constexpr int32_t ProgramClientHeight = 272;
 constexpr int32_t PointerWindowX = 300;
 constexpr int32_t PointerWindowY = 200;
 
-// F12 has the window painted once more to copy its bitmap.
-constexpr int64_t SaveRepaints = 1;
-
 #include "tests/integration/program_scenarios.h"
 
 namespace {

@@ -140,6 +140,9 @@ public:
         mouseY = 0;
         loadFailure.clear();
         displayFailure = "";
+        // What the entry point tells the shell.
+        shellSettings = ShellSettings{};
+        shellSettings.programName = programName;
     }
 
     ~ProgramRun() {

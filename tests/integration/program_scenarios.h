@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "app/shell_keys.h"
 #include "app/timed_run.h"
 #include "platform/core/lifetime.h"
 #include "platform/core/settings.h"
@@ -457,15 +458,10 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     { std::ofstream(kept) << "kept"; }
 
     ProgramRun run;
-    LayerSettings settings;
-    settings.saveDirectory = directory;
-    ApplyLayerSettings(settings);
+    shellSettings.saveDirectory = directory;
     run.AfterFrame(4, [] { PressAndRelease(VK_F12); });
-    // Scene frame 8, after the first save's repaints (counted as frames shown).
-    const int64_t second = 8 + SaveRepaints;
-    run.AfterFrame(second, [] { PressAndRelease(VK_F12); });
-    PressEscapeAfter(run, second);
-    NameProgram(programName);
+    run.AfterFrame(8, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, 8);
     testing::internal::CaptureStdout();
     EXPECT_EQ(run.RunWinMain(DataSet()), 0);
     const std::string said = testing::internal::GetCapturedStdout();
@@ -490,24 +486,41 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
 }
 
-// A save that cannot be written is one line; the scene goes on.
+// A save that cannot be written is one line, nothing is written, and the
+// scene goes on: a directory that is not there, one whose every name is taken.
 TEST(ProgramKeysTest, F12WhereNothingCanBeWrittenSaysWhyAndRunsOn) {
-    const std::string directory = CurrentDirectory() + "/no-such-save-directory";
-    ProgramRun run;
-    LayerSettings settings;
-    settings.saveDirectory = directory;
-    ApplyLayerSettings(settings);
-    run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
-    PressEscapeAfter(run, 5);
-    NameProgram(programName);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, std::string(programName) + ": cannot write \"" + directory +
-                        "/pALISTO-0001.png\": No such file or directory\n");
-    // Ended by ESC, seen in the frame after the fifth one counted.
-    EXPECT_EQ(demoState.state, FrameState::Stop);
-    EXPECT_EQ(run.runFrames, 6);
+    const std::string missing = CurrentDirectory() + "/no-such-save-directory";
+    const std::string full = CurrentDirectory() + "/full-save-directory-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(full) + " && mkdir " + Quoted(full) + " && cd " +
+                           Quoted(full) + " && seq -f 'pALISTO-%04g.png' 1 9999 | xargs touch")
+                              .c_str()),
+              0);
+    const struct {
+        std::string directory;
+        std::string line;
+    } cases[] = {
+        {missing, "cannot write \"" + missing + "/pALISTO-0001.png\": No such file or directory"},
+        {full, "cannot save the frame: pALISTO-0001.png to pALISTO-9999.png all exist in " + full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ProgramRun run;
+        shellSettings.saveDirectory = c.directory;
+        run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
+        PressEscapeAfter(run, 5);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(programName) + ": " + c.line + "\n");
+        // Ended by ESC, seen in the frame after the fifth one counted.
+        EXPECT_EQ(demoState.state, FrameState::Stop);
+        EXPECT_EQ(run.runFrames, 6);
+    }
+    // The full directory holds its 9999 empty files and nothing else.
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(full) + " | wc -l) -eq 9999 && test -z \"$(find " +
+                           Quoted(full) + " -type f -size +0)\"")
+                              .c_str()),
+              0);
 }
 
 // P stops the scene where it is and the loop waits; the focus coming and
@@ -527,7 +540,7 @@ TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
         }
         changedWhilePaused |= run.runFrames != framesAtPause ||
                               demoState.sweep != atPause.sweep ||
-                              demoState.animFrame != atPause.animFrame || active != 0;
+                              demoState.animFrame != atPause.animFrame || !scenePaused;
         if (wait == 2) PressAndRelease(VK_P);
     });
     ShownFrame frame8;
@@ -539,6 +552,66 @@ TEST(ProgramKeysTest, PausePressedTwiceWaitsAndResumesWhereItStopped) {
     EXPECT_FALSE(changedWhilePaused);
     EXPECT_EQ(run.runFrames, 9);
     ExpectSameFrame(frame8, RenderReference(8, 0, 0, {}));
+}
+
+// While paused no frame runs, yet ESC and closing the window still end the
+// program with status 0 at once; ESC through the scene's Stop step. The
+// close takes one pass more: its message, then the quit it posts (whose wait
+// returns at once).
+TEST(ProgramKeysTest, EscapeAndClosingEndThePausedProgram) {
+    const struct {
+        const char* name;
+        void (*end)();
+        FrameState finalState;
+        int64_t waits;
+    } cases[] = {
+        {"ESC", [] { PressAndRelease(VK_ESCAPE); }, FrameState::Stop, 1},
+        {"close", [] { TestRequestClose(ProgramRun::Window()); }, FrameState::Run, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        run.AfterFrame(3, [] { PressAndRelease(VK_P); });
+        run.EveryWait([&](int64_t wait) {
+            if (wait == 1) c.end();
+            // A program that went on waiting: a quit ends the test's run.
+            if (wait == c.waits + 1) TestRequestQuit();
+        });
+        EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+        EXPECT_EQ(run.runFrames, 3);
+        EXPECT_EQ(run.waits, c.waits);
+        EXPECT_EQ(demoState.state, c.finalState);
+        EXPECT_EQ(running, 0);
+    }
+}
+
+// F12 saves what the screen shows: with a view on (F2), the view in its
+// palette, not the picture beneath it; while paused, the frame the pause kept.
+TEST(ProgramKeysTest, F12SavesTheViewShownAndThePausedFrame) {
+    const std::string directory = CurrentDirectory() + "/saved-view-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    ProgramRun run;
+    shellSettings.saveDirectory = directory;
+    run.AfterFrame(2, [] { PressAndRelease(VK_F2); });
+    run.AfterFrame(3, [] {
+        PressAndRelease(VK_F12);
+        PressAndRelease(VK_F2);
+    });
+    run.AfterFrame(5, [] { PressAndRelease(VK_P); });
+    run.EveryWait([](int64_t wait) {
+        if (wait == 1) PressAndRelease(VK_F12);
+        if (wait == 2) PressAndRelease(VK_ESCAPE);
+        if (wait == 3) TestRequestQuit();  // ESC was not seen
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.runFrames, 5);
+    EXPECT_EQ(run.waits, 2);
+    const IndexedPng spans = ReadIndexedPng(directory + "/pALISTO-0001.png");
+    ExpectSameFrame(spans.frame, RenderReference(3, 0, 0, {}, "spans"));
+    const IndexedPng priority = ReadIndexedPng(directory + "/pALISTO-0002.png");
+    ExpectSameFrame(priority.frame, RenderReference(5, 0, 0, {}, "priority"));
 }
 
 // A timed run ends by itself after its frames, each as the benchmarks' user

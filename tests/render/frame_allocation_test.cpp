@@ -1,51 +1,16 @@
 // Once the span pool has grown to the largest frame seen, composing and
 // presenting a frame must not touch the heap. Every operator new and delete
-// of this program is counted; the pool's blocks come from operator new, so the
-// counter sees the pool grow too, and can refuse a block to show what a pool
-// that cannot grow does.
+// of this program is counted (tests/support/allocation_count.h); the pool's
+// blocks come from operator new, so the counter sees the pool grow too, and
+// can refuse a block to show what a pool that cannot grow does.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "display/memory/memory_display.h"
 #include "render/rle_sprite.h"
-
-namespace {
-long newCalls = 0;
-long deleteCalls = 0;
-bool heapExhausted = false;
-
-void* CountedAllocate(std::size_t size) {
-    ++newCalls;
-    if (heapExhausted) return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void CountedRelease(void* memory) {
-    if (memory == nullptr) return;
-    ++deleteCalls;
-    std::free(memory);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* memory = CountedAllocate(size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAllocate(size);
-}
-void operator delete(void* memory) noexcept { CountedRelease(memory); }
-void operator delete[](void* memory) noexcept { CountedRelease(memory); }
-void operator delete(void* memory, std::size_t) noexcept { CountedRelease(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { CountedRelease(memory); }
+#include "tests/support/allocation_count.h"
 
 namespace {
 

@@ -190,6 +190,27 @@ for (const { name, width, height } of pages) {
     await page.close();
   });
 
+  test(`${name}: P pauses and resumes the scene; ESC ends it while paused`, async () => {
+    const page = await openPage(name);
+    const expectPaused = async () => {
+      await page.waitForTimeout(200);
+      const pausedAt = await puts(page);
+      await page.waitForTimeout(600);
+      assert.equal(await puts(page), pausedAt, "frames went on while paused");
+    };
+    await tap(page, "KeyP");
+    await expectPaused();
+    await tap(page, "KeyP");
+    await framesPass(page, 10);
+    await tap(page, "KeyP");
+    await expectPaused();
+    await tap(page, "Escape");
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"), null, { timeout: 10000 });
+    assert.equal(await statusText(page), "ended with status 0");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test(`${name}: a data set without map.bin gives the program's one line and status 1`, async () => {
     const page = await openPage(name);
     const files = fs.readdirSync(dataDir).filter((f) => f.endsWith(".bin") || f.endsWith(".bmp"))

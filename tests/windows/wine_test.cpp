@@ -161,6 +161,14 @@ TEST_P(WineProgramTest, EscapeEndsTheProgramWithStatusZero) {
     ExpectCleanEndAfter(Clock::now(), "ESC");
 }
 
+TEST_P(WineProgramTest, PauseHoldsThePictureAndEscapeStillEnds) {
+    Launch();
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    ExpectPauseResumeAndEscapeWhilePaused(window);
+}
+
 TEST_P(WineProgramTest, CloseRequestEndsTheProgramWithStatusZero) {
     Launch();
     SceneWindow window;

@@ -1,0 +1,22 @@
+#include "app/shell_keys.h"
+
+#include "app/frame_driver.h"
+#include "app/frame_save.h"
+#include "app/live_view.h"
+#include "platform/win32.h"
+
+bool scenePaused = false;
+
+void HandleShellKeys(SpanDisplay& display) {
+    if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
+    if (GetAsyncKeyState(VK_F12) & 1) SaveShownFrame(display);
+    if (!scenePaused) {
+        if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(display);
+        return;
+    }
+    // The frame driver sees ESC only in a frame, and none runs now.
+    if (GetAsyncKeyState(VK_ESCAPE) != 0) {
+        demoState.state = Stop;
+        RunFrame();
+    }
+}
