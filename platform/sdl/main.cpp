@@ -1,11 +1,11 @@
 // The entry point of both programs: the options, then the shell's WinMain
 // between the layer's start and end.
 //
-// --data steps into the directory before WinMain, since the programs read
-// their six files from the current directory; F12 still saves where the
-// program was started.
+// --data names the directory the load step reads the six files from; F12
+// still saves where the program was started.
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/devices.h"
+#include "app/frame_driver.h"
 #include "app/shell.h"
 #include "app/timed_run.h"
 #include "platform/core/lifetime.h"
@@ -26,14 +27,22 @@ std::string CurrentDirectory() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// True with the data directory current; false after its one line.
-bool EnterDataDirectory(const std::string& directory) {
+// True with the directory the load step reads set; false after its one line.
+bool UseDataDirectory(const std::string& directory) {
     if (directory.empty()) return true;
-    if (access(directory.c_str(), R_OK | X_OK) != 0 || chdir(directory.c_str()) != 0) {
+    struct stat status;
+    int error = 0;
+    if (access(directory.c_str(), R_OK | X_OK) != 0 || stat(directory.c_str(), &status) != 0) {
+        error = errno;
+    } else if (!S_ISDIR(status.st_mode)) {
+        error = ENOTDIR;
+    }
+    if (error != 0) {
         std::fprintf(stderr, "%s: cannot read the data directory \"%s\": %s\n", programName,
-                     directory.c_str(), std::strerror(errno));
+                     directory.c_str(), std::strerror(error));
         return false;
     }
+    dataDirectory = directory;
     return true;
 }
 
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
     settings.fullScreen = options.window ? FullScreenMode::Window : FullScreenMode::Screen;
     settings.verticalSync = options.verticalSync && options.timedFrames == 0 ? VerticalSync::On
                                                                              : VerticalSync::Off;
-    if (!EnterDataDirectory(options.dataDirectory)) return 1;
+    if (!UseDataDirectory(options.dataDirectory)) return 1;
     ApplyLayerSettings(settings);
 
     if (options.timedFrames > 0 && !StartTimedRun(options.timedFrames)) {

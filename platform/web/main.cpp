@@ -1,11 +1,11 @@
 // The entry point of both pages: the shell's WinMain between the layer's
-// start and end, in the data set's folder: /data, packed with the page, or
-// the folder the page wrote a user's files to, its one argument. exit ends
+// start and end, reading the data set's folder: /data, packed with the page,
+// or the folder the page wrote a user's files to, its one argument. exit ends
 // the runtime, which hands the status to the page (Module.onExit): a main
 // that has slept in ASYNCIFY returns to nobody.
 
+#include <dirent.h>
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +24,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double demo_frames_composed() {
 int main(int argc, char** argv) {
     NameProgram(programName);
     const char* data = argc > 1 ? argv[1] : "/data";
-    if (chdir(data) != 0) {
+    DIR* folder = opendir(data);
+    if (folder == nullptr) {
         std::fprintf(stderr, "%s: cannot open the data folder %s\n", programName, data);
         std::exit(1);
     }
+    closedir(folder);
+    dataDirectory = data;
     char commandLine[] = "";
     // The shell ignores the show command.
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
