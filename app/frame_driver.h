@@ -18,7 +18,6 @@ enum FrameState : int32_t {
 // The frame driver's view of the scene. The asset fields borrow from the
 // record the load step made, which the frame driver owns until the stop step;
 // they are null while no data set is loaded.
-
 struct DemoState {
     FrameState state;
     TileScroller* scroller;

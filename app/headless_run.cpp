@@ -12,11 +12,8 @@ void ResetFrameDriver(const std::string& directory) {
 }
 
 HeadlessRun::HeadlessRun(const std::string& directory, MemoryDisplay& screen, InputDevice* input)
-    : screen_(screen),
-      previousDisplay_(display),
-      previousInput_(::input),
-      previousDirectory_(dataDirectory) {
-    display = &screen_;
+    : previousDisplay_(display), previousInput_(::input), previousDirectory_(dataDirectory) {
+    display = &screen;
     ::input = input != nullptr ? input : &user;
     ResetFrameDriver(directory);
 }

@@ -42,7 +42,6 @@ public:
     ScriptedUser user;
 
 private:
-    MemoryDisplay& screen_;
     SpanDisplay* previousDisplay_;
     InputDevice* previousInput_;
     std::string previousDirectory_;
