@@ -193,8 +193,10 @@ int CheckScene(const std::string& directory, const std::vector<Screen>& screens)
 
     step = LoadAnimation(scene, directory, &failure);
     passed &= Report(step, step ? AnimationLine(scene) : "", failure);
-    if (step)
-        WarnOfIgnoredBytes(directory, AnimationFile, int64_t{AnimationFrames} * AnimationFrameBytes);
+    if (step) {
+        WarnOfIgnoredBytes(directory, AnimationFile,
+                           int64_t{AnimationFrames} * AnimationFrameBytes);
+    }
 
     ReleasePalette(palette);
     step = LoadScenePalette(scene, directory, &failure);
