@@ -1,7 +1,6 @@
 #include "app/frame_driver.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "app/devices.h"
 #include "app/input_device.h"
@@ -17,8 +16,10 @@ std::string loadFailure;
 namespace {
 
 // What demoState's asset fields borrow from, between a load that succeeded
-// and the stop step.
-std::unique_ptr<LoadedScene> loadedScene;
+// and the stop step. A plain pointer, so that nothing runs for it after
+// WinMain returns: a program that ends on the quit message skips the stop
+// step and leaves the scene's memory to the system, as it always has.
+LoadedScene* loadedScene = nullptr;
 
 constexpr int32_t ScrollStep = 3;
 
@@ -58,20 +59,21 @@ void ShowScene(const LoadedScene* scene) {
 
 void ReleaseLoadedScene() {
     ShowScene(nullptr);
-    loadedScene.reset();
+    delete loadedScene;
+    loadedScene = nullptr;
 }
 
 void LoadStep() {
     const OutOfMemoryTask task("loading the data set");
     loadFailure.clear();
     ReleaseLoadedScene();
-    loadedScene = LoadScene(dataDirectory, display->width, display->height, &loadFailure);
+    loadedScene = LoadScene(dataDirectory, display->width, display->height, &loadFailure).release();
     if (loadedScene == nullptr) {
         demoState.state = Stop;
         return;
     }
     display->SetPalette(loadedScene->palette);
-    ShowScene(loadedScene.get());
+    ShowScene(loadedScene);
     // The map's checks keep the centred start and the arrow-key limits inside
     // the map.
     demoState.viewX = (demoState.mapPixelWidth - display->width) / 2;
