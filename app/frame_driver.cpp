@@ -4,16 +4,23 @@
 
 #include "app/devices.h"
 #include "app/input_device.h"
-#include "app/scene_load.h"
+#include "app/scene.h"
 #include "base/out_of_memory.h"
 
 DemoState demoState;
 int32_t running = 1;
 uint8_t active = 0;
+std::string dataDirectory;
 std::string loadFailure;
 std::string dataDirectory;
 
 namespace {
+
+// What demoState's asset fields borrow from, between a load that succeeded
+// and the stop step. A plain pointer, so that nothing runs for it after
+// WinMain returns: a program that ends on the quit message skips the stop
+// step and leaves the scene's memory to the system, as it always has.
+LoadedScene* loadedScene = nullptr;
 
 constexpr int32_t ScrollStep = 3;
 
@@ -35,45 +42,44 @@ constexpr int32_t BlockAbovePointer = 100;
 constexpr int32_t BlockColumnStep = 60;
 constexpr int32_t BlockRowStep = 70;
 
-bool LoadEverything(DemoState& scene, SpanDisplay& screen, std::string* failure) {
-    if (!LoadSweepingSprites(scene, failure)) return false;
-    if (!LoadCornerSprite(scene, failure)) return false;
-    if (!LoadAnimation(scene, failure)) return false;
+// Points demoState's asset fields at scene's parts, or clears them for null.
+void ShowScene(const LoadedScene* scene) {
+    DemoState& state = demoState;
+    state.scroller = scene ? scene->scroller : nullptr;
+    state.plainSprite = scene ? scene->plainSprite : nullptr;
+    state.mirroredSprite = scene ? scene->mirroredSprite : nullptr;
+    state.cornerSprite = scene ? scene->cornerSprite : nullptr;
+    state.rawFrames = scene ? scene->rawFrames : nullptr;
+    for (int32_t i = 0; i < AnimationFrames; ++i)
+        state.frameSprites[i] = scene ? scene->frameSprites[i] : nullptr;
+    state.tileSet = scene ? scene->tileSet : nullptr;
+    state.tileMap = scene ? scene->tileMap : nullptr;
+    state.mapPixelWidth = scene ? scene->mapPixelWidth : 0;
+    state.mapPixelHeight = scene ? scene->mapPixelHeight : 0;
+}
 
-    uint8_t* palette = LoadScenePalette(failure);
-    if (palette == nullptr) return false;
-    screen.SetPalette(palette);
-    ReleasePalette(palette);
-
-    if (!LoadTiles(scene, screen.width, screen.height, failure)) return false;
-    // The map's checks make every size below fit in 32 bits and keep the
-    // centred start and the arrow-key limits inside the map.
-    if (!LoadMap(scene, screen.width, screen.height, failure)) return false;
-
-    scene.mapPixelWidth = scene.tileMap->width << scene.tileSet->widthShift;
-    scene.mapPixelHeight = scene.tileMap->height << scene.tileSet->heightShift;
-    scene.viewX = (scene.mapPixelWidth - screen.width) / 2;
-    scene.viewY = (scene.mapPixelHeight - screen.height) / 2;
-
-    // LoadTiles has held the ring to its limit and the map's checks the rest of
-    // Create's arguments, so only the heap can refuse the scroller now.
-    const OutOfMemoryTask task("building the scroller");
-    scene.scroller = TileScroller::Create(screen.width, screen.height, scene.tileMap->rows,
-                                          scene.tileSet->pixels, scene.tileSet->widthShift,
-                                          scene.tileSet->heightShift);
-    if (scene.scroller == nullptr) {
-        StopOutOfMemory(task.task,
-                        TileScroller::RingBytes(screen.width, screen.height,
-                                                scene.tileSet->widthShift,
-                                                scene.tileSet->heightShift));
-    }
-    return true;
+void ReleaseLoadedScene() {
+    ShowScene(nullptr);
+    delete loadedScene;
+    loadedScene = nullptr;
 }
 
 void LoadStep() {
     const OutOfMemoryTask task("loading the data set");
     loadFailure.clear();
-    demoState.state = LoadEverything(demoState, *display, &loadFailure) ? Run : Stop;
+    ReleaseLoadedScene();
+    loadedScene = LoadScene(dataDirectory, display->width, display->height, &loadFailure).release();
+    if (loadedScene == nullptr) {
+        demoState.state = Stop;
+        return;
+    }
+    display->SetPalette(loadedScene->palette);
+    ShowScene(loadedScene);
+    // The map's checks keep the centred start and the arrow-key limits inside
+    // the map.
+    demoState.viewX = (demoState.mapPixelWidth - display->width) / 2;
+    demoState.viewY = (demoState.mapPixelHeight - display->height) / 2;
+    demoState.state = Run;
 }
 
 void RunStep() {
@@ -133,7 +139,7 @@ void RunStep() {
 }
 
 void StopStep() {
-    ReleaseScene(demoState);
+    ReleaseLoadedScene();
     running = 0;
 }
 

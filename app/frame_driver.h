@@ -10,11 +10,14 @@
 
 enum FrameState : int32_t {
     Start = 0,  // the next call moves to Load
-    Load = 1,   // loads every asset; then Run, or Stop on the first failure
+    Load = 1,   // loads the data set (app/scene.h); then Run, or Stop on the first failure
     Run = 2,    // composes and presents one frame; Stop when ESC is seen
-    Stop = 3,   // releases every asset and clears running
+    Stop = 3,   // releases the data set and clears running
 };
 
+// The frame driver's view of the scene. The asset fields borrow from the
+// record the load step made, which the frame driver owns until the stop step;
+// they are null while no data set is loaded.
 struct DemoState {
     FrameState state;
     TileScroller* scroller;
@@ -42,6 +45,9 @@ extern uint8_t active;   // starts at 0
 // Performs the step that demoState.state names, against display and input
 // (app/devices.h).
 void RunFrame();
+
+// The directory the load step reads the six files from; empty for the current directory.
+extern std::string dataDirectory;
 
 // After a failed load: the one line that says why, without the program's name,
 // for example `cannot load "map.bin": file ends after 1204 of 38404 bytes`.

@@ -58,10 +58,10 @@ std::string CannotLoad(const char* fileName, const std::string& reason) {
     return "cannot load " + Quoted(fileName) + ": " + ReasonOrDefault(reason);
 }
 
-bool LoadSweepingSprites(DemoState& scene, std::string* failure) {
+bool LoadSweepingSprites(LoadedScene& scene, const std::string& directory, std::string* failure) {
     const OutOfMemoryTask task("loading \"veltor.bmp\"");
     std::string reason;
-    Bitmap8* bitmap = LoadBitmap8(SweepingSpriteFile, &reason);
+    Bitmap8* bitmap = LoadBitmap8(DataFilePath(directory, SweepingSpriteFile).c_str(), &reason);
     if (bitmap == nullptr) {
         *failure = CannotLoad(SweepingSpriteFile, reason);
         return false;
@@ -77,10 +77,10 @@ bool LoadSweepingSprites(DemoState& scene, std::string* failure) {
     return encoded;
 }
 
-bool LoadCornerSprite(DemoState& scene, std::string* failure) {
+bool LoadCornerSprite(LoadedScene& scene, const std::string& directory, std::string* failure) {
     const OutOfMemoryTask task("loading \"korea.bmp\"");
     std::string reason;
-    Bitmap8* bitmap = LoadBitmap8(CornerSpriteFile, &reason);
+    Bitmap8* bitmap = LoadBitmap8(DataFilePath(directory, CornerSpriteFile).c_str(), &reason);
     if (bitmap == nullptr) {
         *failure = CannotLoad(CornerSpriteFile, reason);
         return false;
@@ -93,10 +93,10 @@ bool LoadCornerSprite(DemoState& scene, std::string* failure) {
     return encoded;
 }
 
-bool LoadAnimation(DemoState& scene, std::string* failure) {
+bool LoadAnimation(LoadedScene& scene, const std::string& directory, std::string* failure) {
     const OutOfMemoryTask task("loading \"rimbo.bin\"");
     std::string reason;
-    scene.rawFrames = LoadAnimationStrip(AnimationFile, &reason);
+    scene.rawFrames = LoadAnimationStrip(DataFilePath(directory, AnimationFile).c_str(), &reason);
     if (scene.rawFrames == nullptr) {
         *failure = CannotLoad(AnimationFile, reason);
         return false;
@@ -113,19 +113,19 @@ bool LoadAnimation(DemoState& scene, std::string* failure) {
     return true;
 }
 
-uint8_t* LoadScenePalette(std::string* failure) {
+bool LoadScenePalette(LoadedScene& scene, const std::string& directory, std::string* failure) {
     const OutOfMemoryTask task("loading \"palette.bin\"");
     std::string reason;
-    uint8_t* palette = LoadPalette(PaletteFile, &reason);
-    if (palette == nullptr) *failure = CannotLoad(PaletteFile, reason);
-    return palette;
+    scene.palette = LoadPalette(DataFilePath(directory, PaletteFile).c_str(), &reason);
+    if (scene.palette == nullptr) *failure = CannotLoad(PaletteFile, reason);
+    return scene.palette != nullptr;
 }
 
-bool LoadTiles(DemoState& scene, int32_t screenWidth, int32_t screenHeight,
-               std::string* failure) {
+bool LoadTiles(LoadedScene& scene, const std::string& directory, int32_t screenWidth,
+               int32_t screenHeight, std::string* failure) {
     const OutOfMemoryTask task("loading \"tile.bin\"");
     std::string reason;
-    scene.tileSet = LoadTileSet(TileSetFile, &reason);
+    scene.tileSet = LoadTileSet(DataFilePath(directory, TileSetFile).c_str(), &reason);
     if (scene.tileSet == nullptr) {
         *failure = CannotLoad(TileSetFile, reason);
         return false;
@@ -133,10 +133,11 @@ bool LoadTiles(DemoState& scene, int32_t screenWidth, int32_t screenHeight,
     return CheckRing(*scene.tileSet, screenWidth, screenHeight, failure);
 }
 
-bool LoadMap(DemoState& scene, int32_t screenWidth, int32_t screenHeight, std::string* failure) {
+bool LoadMap(LoadedScene& scene, const std::string& directory, int32_t screenWidth,
+             int32_t screenHeight, std::string* failure) {
     const OutOfMemoryTask task("loading \"map.bin\"");
     std::string reason;
-    scene.tileMap = LoadTileMap(TileMapFile, &reason);
+    scene.tileMap = LoadTileMap(DataFilePath(directory, TileMapFile).c_str(), &reason);
     if (scene.tileMap == nullptr) {
         *failure = CannotLoad(TileMapFile, reason);
         return false;
@@ -147,33 +148,4 @@ bool LoadMap(DemoState& scene, int32_t screenWidth, int32_t screenHeight, std::s
         return false;
     }
     return true;
-}
-
-void ReleaseScene(DemoState& scene) {
-    // The scroller borrows the map and the tile pixels, so it goes first.
-    delete scene.scroller;
-    scene.scroller = nullptr;
-    ReleaseSprite(scene.plainSprite);
-    scene.plainSprite = nullptr;
-    ReleaseSprite(scene.mirroredSprite);
-    scene.mirroredSprite = nullptr;
-    ReleaseSprite(scene.cornerSprite);
-    scene.cornerSprite = nullptr;
-    for (int32_t i = 0; i < AnimationFrames; ++i) {
-        if (scene.rawFrames != nullptr) {
-            if (scene.rawFrames->frames[i] != nullptr) {
-                ReleaseAnimationFrame(scene.rawFrames->frames[i]);
-            }
-            scene.rawFrames->frames[i] = nullptr;
-        }
-        ReleaseSprite(scene.frameSprites[i]);
-        scene.frameSprites[i] = nullptr;
-    }
-    // Every frame is gone by now; this releases the record itself.
-    if (scene.rawFrames != nullptr) ReleaseAnimationStrip(scene.rawFrames);
-    scene.rawFrames = nullptr;
-    if (scene.tileMap != nullptr) ReleaseTileMap(scene.tileMap);
-    scene.tileMap = nullptr;
-    if (scene.tileSet != nullptr) ReleaseTileSet(scene.tileSet);
-    scene.tileSet = nullptr;
 }

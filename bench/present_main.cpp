@@ -18,11 +18,9 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +29,7 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/headless_run.h"
 #include "app/input_device.h"
 #include "app/shell.h"
 #include "bench/bench_assets.h"
@@ -65,16 +64,7 @@ using Clock = std::chrono::steady_clock;
 // One run of the program's loop: frames WarmUpFrames .. + timedFrames are
 // timed, then ESC ends it. Seconds per frame, or a negative value on failure.
 double RunProgram() {
-    char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr || chdir(benchDataDirectory.c_str()) != 0) {
-        failure = "cannot enter " + benchDataDirectory;
-        return -1;
-    }
-    shellSettings = ShellSettingsFor(thisProgram);
-    demoState = DemoState{};
-    running = 1;
-    active = 0;
-    loadFailure.clear();
+    ResetFrameDriver(benchDataDirectory);
     mouseX = 0;
     mouseY = 0;
 
@@ -97,7 +87,6 @@ double RunProgram() {
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
     TestOnPresent({});
     EndProgram();
-    if (chdir(here) != 0) std::perror("chdir");
     if (status != 0) {
         failure = std::string(programName) + " ended with status " + std::to_string(status);
         return -1;
@@ -210,14 +199,8 @@ int main(int argc, char** argv) {
     const std::string frames = TakeFlag(&argc, argv, "present_frames");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    if (!data.empty()) benchDataDirectory = data;
-    if (!frames.empty()) timedFrames = std::max(1L, std::strtol(frames.c_str(), nullptr, 10));
-
-    std::string reason;
-    std::unique_ptr<BenchAssets> assets = BenchAssets::Load(benchDataDirectory, &reason);
-    if (assets == nullptr) {
-        std::fprintf(stderr, "bench_present: %s in %s (make one with: demo-assets make DIR)\n",
-                     reason.c_str(), benchDataDirectory.c_str());
+    ResetFrameDriver(benchDataDirectory);
+    shellSettings = ShellSettingsFor(thisProgram);
         return 1;
     }
     theAssets = assets.get();

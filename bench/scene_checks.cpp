@@ -1,15 +1,11 @@
 #include "bench/scene_checks.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/devices.h"
 #include "app/frame_driver.h"
-#include "app/input_device.h"
+#include "app/headless_run.h"
 #include "bench/scene_methods.h"
 #include "bench/scene_script.h"
 #include "display/memory/memory_display.h"
@@ -48,22 +44,6 @@ struct DriverFrame {
     }
 };
 
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& directory) {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here) != nullptr) previous = here;
-        entered = chdir(directory.c_str()) == 0;
-    }
-    ~WorkingDirectory() {
-        if (!previous.empty() && chdir(previous.c_str()) != 0) std::perror("chdir");
-    }
-    bool entered;
-
-private:
-    std::string previous;
-};
-
 }  // namespace
 
 std::string CheckSceneMethods(const BenchAssets& assets, int32_t width, int32_t height,
@@ -95,46 +75,29 @@ std::string CheckSceneMethods(const BenchAssets& assets, int32_t width, int32_t 
 
 std::string CheckAgainstFrameDriver(const BenchAssets& assets, const std::string& dataDirectory,
                                     int32_t width, int32_t height) {
-    WorkingDirectory inData(dataDirectory);
-    if (!inData.entered) return "cannot enter " + dataDirectory;
-    MemoryDisplay* screen = new MemoryDisplay(width, height);
-    ScriptedUser* user = new ScriptedUser;
-    display = screen;
-    input = user;
-    demoState = DemoState{};
-    running = 1;
-
+    MemoryDisplay screen(width, height);
+    HeadlessRun run(dataDirectory, screen);
     SpanMethod span(assets, width, height);
     SceneMotion motion = MotionOver(assets, width, height);
     SceneDrawLists lists(assets, width, height, 0);
-    user->pointerX = lists.pointerX;
-    user->pointerY = lists.pointerY;
-    std::string failure;
-    RunFrame();
-    RunFrame();
-    if (demoState.state != Run) failure = "the frame driver did not load: " + loadFailure;
-    for (int32_t turns = 0; failure.empty() && motion.frames < MostFramesChecked;) {
-        user->keys = motion.Keys();
-        RunFrame();
+    run.user.pointerX = lists.pointerX;
+    run.user.pointerY = lists.pointerY;
+    if (!run.Load()) return "the frame driver did not load: " + loadFailure;
+    for (int32_t turns = 0; motion.frames < MostFramesChecked;) {
+        run.user.keys = motion.Keys();
+        if (!run.Frame())
+            return "the frame driver stopped in frame " + std::to_string(motion.frames + 1);
         const int64_t turnBefore = motion.lastTurn;
         motion.Step();
         if (motion.lastTurn != turnBefore) ++turns;
-        if (turns >= 2 && motion.frames - motion.lastTurn >= 3) break;
+        if (turns >= 2 && motion.frames - motion.lastTurn >= 3) return std::string();
         if (!Compared(motion.frames, motion.lastTurn)) continue;
         span.Render({motion.viewX, motion.viewY, &lists.For(motion)});
-        failure = FirstDifference(DriverFrame{*screen}, "the frame driver", span, "span", width,
-                                  height, motion.frames);
+        const std::string failure = FirstDifference(DriverFrame{screen}, "the frame driver", span,
+                                                    "span", width, height, motion.frames);
+        if (!failure.empty()) return failure;
     }
-    if (failure.empty() && motion.frames >= MostFramesChecked)
-        failure = "the view never turned on both axes";
-
-    if (demoState.state == Run) demoState.state = Stop;
-    RunFrame();  // releases the driver's assets
-    display = nullptr;
-    input = nullptr;
-    delete user;
-    delete screen;
-    return failure;
+    return "the view never turned on both axes";
 }
 
 std::string CheckScrollMethods(const BenchAssets& assets, int32_t width, int32_t height,

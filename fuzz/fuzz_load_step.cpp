@@ -1,12 +1,12 @@
 // The frame driver's whole load, as a program runs it: six files cut from one
 // input (fuzz/load_step_input.h) are written into a private directory, then
-// Start, Load, a few frames when the load succeeded, and Stop, against an
-// in-memory display.
+// Start, Load, a few frames when the load succeeded, and Stop, as a headless
+// run (app/headless_run.h) reading that directory.
 //
 // What must hold:
 // - the load fails exactly where the readers and the map's checks, run here
 //   on the same bytes, say the first file fails, and loadFailure is that one
-//   line with the reader's reason; nothing of the later steps is built;
+//   line with the reader's reason; nothing of the data set is kept;
 // - a load that succeeds shows the palette file, sprites of the bitmaps'
 //   sizes and a centred view, and its frames show the map as the tiles and
 //   cells give it wherever no sprite can lie; running stays set until Stop;
@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "app/devices.h"
 #include "app/frame_driver.h"
-#include "app/input_device.h"
+#include "app/headless_run.h"
 #include "app/map_checks.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
@@ -49,19 +49,12 @@ constexpr int64_t MostTileLinesPlaced = int64_t{16} << 20;
 // can reach; below them only the sweeping and the corner sprites lie.
 constexpr int32_t LowestAnimationRow = 50 + AnimationFrameHeight;
 
-class NoInput : public InputDevice {
-public:
-    int32_t Query(int32_t) override { return 0; }
-};
-
 // The directory every input's files go to, made once and removed when the
-// process ends. The load runs with it as the current directory; between
-// inputs the fuzzer's own directory is current again, since the fuzzer opens
-// corpus and artifact paths relative to it. A plain array, so that it is still
-// there when the exit handler runs.
+// process ends; the load reads it by name, and the fuzzer's own directory
+// stays current for its corpus and artifact paths. A plain array, so that it
+// is still there when the exit handler runs.
 char scratchPath[4096];
 int scratchDirectory = -1;
-int fuzzerDirectory = -1;
 
 const char* ScratchPath() {
     if (scratchPath[0] != '\0') return scratchPath;
@@ -69,33 +62,18 @@ const char* ScratchPath() {
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
                           "/fuzz_load_step_XXXXXX";
     FuzzCheck(mkdtemp(pattern.data()) != nullptr, "mkdtemp failed");
-    fuzzerDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     scratchDirectory = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    FuzzCheck(fuzzerDirectory >= 0 && scratchDirectory >= 0, "cannot open the directories");
-    // As the readers see it: the current directory, symbolic links resolved.
-    FuzzCheck(fchdir(scratchDirectory) == 0, "cannot enter the scratch directory");
-    FuzzCheck(getcwd(scratchPath, sizeof scratchPath) != nullptr, "getcwd failed");
-    FuzzCheck(fchdir(fuzzerDirectory) == 0, "cannot leave the scratch directory");
+    FuzzCheck(scratchDirectory >= 0, "cannot open the scratch directory");
+    // As the readers name it: absolute, not resolved.
+    const std::string absolute = std::filesystem::absolute(pattern).lexically_normal().string();
+    FuzzCheck(absolute.size() < sizeof scratchPath, "the scratch path is too long");
+    std::memcpy(scratchPath, absolute.c_str(), absolute.size() + 1);
     std::atexit([] {
         for (const char* name : LoadStepFileNames) unlinkat(scratchDirectory, name, 0);
         rmdir(scratchPath);
     });
     return scratchPath;
 }
-
-// The current directory while it lives.
-class InScratchDirectory {
-public:
-    InScratchDirectory() {
-        ScratchPath();
-        FuzzCheck(fchdir(scratchDirectory) == 0, "cannot enter the scratch directory");
-    }
-    ~InScratchDirectory() {
-        FuzzCheck(fchdir(fuzzerDirectory) == 0, "cannot leave the scratch directory");
-    }
-    InScratchDirectory(const InScratchDirectory&) = delete;
-    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-};
 
 // The tile lines the scroller copies to fill its first window, from the
 // tile set's header as it would be read; 0 when there is none to read.
@@ -109,11 +87,12 @@ int64_t TileLinesOfFirstWindow(const LoadStepInput& input, int32_t width, int32_
 }
 
 void PutFile(const char* name, const uint8_t* bytes, size_t size, bool present) {
+    ScratchPath();
     if (!present) {
-        FuzzCheck(unlink(name) == 0 || errno == ENOENT, "unlink failed");
+        FuzzCheck(unlinkat(scratchDirectory, name, 0) == 0 || errno == ENOENT, "unlink failed");
         return;
     }
-    const int file = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int file = openat(scratchDirectory, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     FuzzCheck(file >= 0, "cannot write a data file");
     for (size_t written = 0; written < size;) {
         const ssize_t now = write(file, bytes + written, size - written);
@@ -127,7 +106,6 @@ void PutFile(const char* name, const uint8_t* bytes, size_t size, bool present) 
 // bytes in memory. Owns what it decoded.
 struct Expected {
     std::string failure;  // empty when the load must succeed
-    int stepsBuilt = 0;   // files whose record the load keeps before it stops
     Bitmap8* sprite = nullptr;
     Bitmap8* corner = nullptr;
     TileSet* tiles = nullptr;
@@ -186,7 +164,6 @@ void Predict(const LoadStepInput& input, int32_t width, int32_t height, Expected
             expected->failure = line + reason;
             return;
         }
-        expected->stepsBuilt = i + 1;
     }
     std::string reason;
     if (!CheckMapAgainstTiles(*expected->map, *expected->tiles, width, height, &reason)) {
@@ -194,29 +171,20 @@ void Predict(const LoadStepInput& input, int32_t width, int32_t height, Expected
     }
 }
 
-void CheckBuilt(int stepsBuilt) {
-    FuzzCheck((demoState.plainSprite != nullptr) == (stepsBuilt >= 1) &&
-                  (demoState.mirroredSprite != nullptr) == (stepsBuilt >= 1),
-              "the sweeping sprites do not match how far the load got");
-    FuzzCheck((demoState.cornerSprite != nullptr) == (stepsBuilt >= 2),
-              "the corner sprite does not match how far the load got");
-    FuzzCheck((demoState.rawFrames != nullptr) == (stepsBuilt >= 3),
-              "the raw frames do not match how far the load got");
-    for (const RleSprite* sprite : demoState.frameSprites) {
-        FuzzCheck((sprite != nullptr) == (stepsBuilt >= 3),
-                  "the frame sprites do not match how far the load got");
-    }
-    FuzzCheck((demoState.tileSet != nullptr) == (stepsBuilt >= 5),
-              "the tile set does not match how far the load got");
-    FuzzCheck((demoState.tileMap != nullptr) == (stepsBuilt >= 6),
-              "the map does not match how far the load got");
+// No part of a data set is in the frame driver's state.
+void CheckNothingHeld(const char* what) {
+    bool held = demoState.plainSprite != nullptr || demoState.mirroredSprite != nullptr ||
+                demoState.cornerSprite != nullptr || demoState.rawFrames != nullptr ||
+                demoState.tileSet != nullptr || demoState.tileMap != nullptr ||
+                demoState.scroller != nullptr;
+    for (const RleSprite* sprite : demoState.frameSprites) held |= sprite != nullptr;
+    FuzzCheck(!held, what);
 }
 
 void CheckReleased() {
     FuzzCheck(running == 0, "stop left running set");
     FuzzCheck(demoState.state == Stop, "stop left its state");
-    FuzzCheck(demoState.scroller == nullptr, "stop kept the scroller");
-    CheckBuilt(0);
+    CheckNothingHeld("stop kept part of the data set");
 }
 
 // The map pixel at map coordinates (x, y), straight from the cells and tiles.
@@ -285,22 +253,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return -1;
     }
 
-    const InScratchDirectory inScratch;
     for (int i = 0; i < LoadStepFileCount; ++i) {
         PutFile(LoadStepFileNames[i], files.bytes[i], files.sizes[i], files.present[i]);
     }
 
     MemoryDisplay screen(width, height);
-    NoInput noInput;
-    display = &screen;
-    input = &noInput;
-    demoState = DemoState{};
-    running = 1;
-    loadFailure.clear();
-
     Expected expected;
     Predict(files, screen.width, screen.height, &expected);
 
+    HeadlessRun run(ScratchPath(), screen);
     RunFrame();
     FuzzCheck(demoState.state == Load, "the first call did not move to Load");
     RunFrame();
@@ -310,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(demoState.state == Run, "the load failed where the readers and checks accept");
         CheckLoaded(screen, files, expected);
         for (int frame = 1; frame <= RunFrames; ++frame) {
-            RunFrame();
+            FuzzCheck(run.Frame(), "the scene stopped running");
             FuzzCheck(demoState.state == Run && running == 1, "a frame without ESC ended the run");
             FuzzCheck(screen.presentCount == frame, "a frame was not presented once");
         }
@@ -321,8 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(!loadFailure.empty() && loadFailure.find_first_of("\r\n") == std::string::npos,
                   "the failure is not one non-empty line");
         FuzzCheck(loadFailure == expected.failure, "the failure line is not the first reason");
-        CheckBuilt(expected.stepsBuilt);
-        FuzzCheck(demoState.scroller == nullptr, "a failed load built the scroller");
+        CheckNothingHeld("a failed load kept part of the data set");
     }
     RunFrame();
     CheckReleased();
@@ -332,8 +292,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckReleased();
     FuzzCheck(screen.presentCount == (expected.failure.empty() ? RunFrames : 0),
               "stop presented a frame");
-
-    display = nullptr;
-    input = nullptr;
     return 0;
 }

@@ -47,11 +47,6 @@ bool UseDataDirectory(const ProgramDescription& program, const std::string& dire
         closedir(opened);
     }
     dataDirectory = directory;
-    // While the load still reads the current directory, it is stepped into;
-    // the step goes once the load reads dataDirectory itself.
-    if (!directory.empty() && chdir(directory.c_str()) != 0) {
-        return RefuseDataDirectory(program, directory);
-    }
     return true;
 }
 

@@ -28,7 +28,7 @@ class FrameDriverTest : public SceneTest {
 protected:
     void LoadScene(const SceneRecipe& recipe, int32_t width = W, int32_t height = H) {
         recipe_ = recipe;
-        scene_fixture::WriteScene(recipe);
+        WriteScene(recipe);
         Install(width, height);
         StartAndLoad();
         ASSERT_EQ(demoState.state, FrameState::Run) << loadFailure;

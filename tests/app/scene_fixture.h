@@ -1,7 +1,8 @@
 #pragma once
 // Small data sets written into a scratch directory for the frame driver's
 // tests, a display that records every call it gets, and an input device that
-// answers what the test scripted for the coming frame.
+// answers what the test scripted for the coming frame; the scene runs on them
+// as a headless run reading the scratch directory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,11 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/headless_run.h"
 #include "app/input_device.h"
 #include "display/memory/memory_display.h"
 
@@ -64,9 +66,9 @@ inline void Put32(std::vector<uint8_t>& out, int64_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
-inline void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(name, "wb");
-    ASSERT_NE(file, nullptr) << name;
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
     std::fclose(file);
 }
@@ -141,19 +143,10 @@ inline std::vector<uint8_t> AnimationBytes() {
     return out;
 }
 
-inline void WriteScene(const SceneRecipe& recipe) {
-    WriteFile("veltor.bmp", Bmp(recipe.spriteWidth, recipe.spriteHeight, SpritePixel));
-    WriteFile("korea.bmp", Bmp(recipe.cornerWidth, recipe.cornerHeight, CornerPixel));
-    WriteFile("rimbo.bin", AnimationBytes());
-    WriteFile("palette.bin", PaletteBytes());
-    WriteFile("tile.bin", TileSetBytes(recipe));
-    WriteFile("map.bin", MapBytes(recipe));
-}
-
 constexpr const char* SceneFileNames[] = {"veltor.bmp",  "korea.bmp", "rimbo.bin",
                                           "palette.bin", "tile.bin",  "map.bin"};
 
-// A fresh directory that is the current directory while the object lives.
+// A fresh directory, removed with the six files when the object goes.
 class ScratchDirectory {
 public:
     ScratchDirectory() {
@@ -161,23 +154,31 @@ public:
         const char* made = mkdtemp(pattern);
         if (made == nullptr) std::abort();
         path_ = made;
-        char here[4096];
-        if (getcwd(here, sizeof here) == nullptr) std::abort();
-        previous_ = here;
-        if (chdir(path_.c_str()) != 0) std::abort();
     }
     ~ScratchDirectory() {
-        for (const char* name : SceneFileNames) std::remove(name);
-        if (chdir(previous_.c_str()) != 0) std::abort();
+        for (const char* name : SceneFileNames) std::remove(File(name).c_str());
         rmdir(path_.c_str());
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
+    const std::string& Path() const { return path_; }
+    std::string File(const char* name) const { return path_ + "/" + name; }
+
 private:
     std::string path_;
-    std::string previous_;
 };
+
+inline void WriteScene(const ScratchDirectory& directory, const SceneRecipe& recipe) {
+    WriteFile(directory.File("veltor.bmp"),
+              Bmp(recipe.spriteWidth, recipe.spriteHeight, SpritePixel));
+    WriteFile(directory.File("korea.bmp"),
+              Bmp(recipe.cornerWidth, recipe.cornerHeight, CornerPixel));
+    WriteFile(directory.File("rimbo.bin"), AnimationBytes());
+    WriteFile(directory.File("palette.bin"), PaletteBytes());
+    WriteFile(directory.File("tile.bin"), TileSetBytes(recipe));
+    WriteFile(directory.File("map.bin"), MapBytes(recipe));
+}
 
 enum class Call { BeginFrame, DrawImage, DrawSprite, Present, SetPalette };
 
@@ -244,35 +245,25 @@ public:
     std::vector<int32_t> queries;
 };
 
-// Installs a recording display and a scripted input as the program's devices,
-// with the frame driver's state as at program start, in a scratch directory.
+// A headless run over a recording display and a scripted input, reading a
+// scratch directory.
 class SceneTest : public ::testing::Test {
 protected:
     void Install(int32_t width, int32_t height) {
-        screen = new RecordingDisplay(width, height);
-        keys = new ScriptedInput;
-        display = screen;
-        input = keys;
-    }
-    void SetUp() override {
-        demoState = DemoState{};
-        running = 1;
-        active = 0;
-        loadFailure.clear();
+        run.reset();  // one run at a time
+        screen.reset(new RecordingDisplay(width, height));
+        keys.reset(new ScriptedInput);
+        run.reset(new HeadlessRun(directory.Path(), *screen, keys.get()));
     }
     void TearDown() override {
-        // A test that failed half-way still releases what the scene holds.
-        if (demoState.state == FrameState::Run || demoState.state == FrameState::Load ||
-            demoState.state == FrameState::Start) {
-            demoState.state = FrameState::Stop;
-        }
-        if (demoState.state == FrameState::Stop && display != nullptr) RunFrame();
-        delete display;
-        delete input;
-        display = nullptr;
-        input = nullptr;
-        screen = nullptr;
-        keys = nullptr;
+        // The run's end releases what the scene holds, however far it got.
+        run.reset();
+        screen.reset();
+        keys.reset();
+    }
+    void WriteScene(const SceneRecipe& recipe) { scene_fixture::WriteScene(directory, recipe); }
+    void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
+        scene_fixture::WriteFile(directory.File(name), bytes);
     }
     // Runs the start and the load steps.
     void StartAndLoad() {
@@ -286,8 +277,9 @@ protected:
     }
 
     ScratchDirectory directory;
-    RecordingDisplay* screen = nullptr;
-    ScriptedInput* keys = nullptr;
+    std::unique_ptr<RecordingDisplay> screen;
+    std::unique_ptr<ScriptedInput> keys;
+    std::unique_ptr<HeadlessRun> run;
 };
 
 }  // namespace scene_fixture

@@ -127,16 +127,14 @@ TEST_F(ByteReaderTest, FilesThatCannotBeOpened) {
     }
 }
 
-// The programs pass bare names: the message names the current directory.
+// A bare name is looked for in the current directory, and the message names it.
 TEST_F(ByteReaderTest, MissingBareNameNamesTheCurrentDirectory) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
+    const char* const name = "byte_reader_test_no_such_map.bin";
+    ASSERT_FALSE(std::filesystem::exists(name));
     std::string reason;
-    EXPECT_EQ(LoadTileMap("map.bin", &reason), nullptr);
-    const std::string expected = "no such file in " + std::filesystem::current_path().string() +
-                                 " (make one with: demo-assets make DIR)";
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(reason, expected);
+    EXPECT_EQ(LoadTileMap(name, &reason), nullptr);
+    EXPECT_EQ(reason, "no such file in " + std::filesystem::current_path().string() +
+                          " (make one with: demo-assets make DIR)");
 }
 
 TEST_F(ByteReaderTest, UnreadableFile) {

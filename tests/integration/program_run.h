@@ -27,6 +27,7 @@
 
 #include "app/devices.h"
 #include "app/frame_driver.h"
+#include "app/headless_run.h"
 #include "app/input_device.h"
 #include "app/shell.h"
 #include "platform/testing.h"
@@ -132,17 +133,11 @@ public:
         TestRecordFrames(FrameRecording::On);
         // The module state of a program that has just started, told by its
         // entry point which program it is.
+        ResetFrameDriver("");
         shellSettings = ShellSettingsFor(thisProgram);
-        demoState = DemoState{};
-        running = 1;
-        active = 0;
         mouseX = 0;
         mouseY = 0;
-        loadFailure.clear();
         displayFailure = "";
-        // What the entry point tells the shell.
-        shellSettings = ShellSettings{};
-        shellSettings.programName = programName;
     }
 
     ~ProgramRun() {
@@ -170,7 +165,7 @@ public:
     // injects ends that wait.
     void EveryWait(std::function<void(int64_t)> step) { everyWait = std::move(step); }
 
-    // Runs WinMain in the data set's directory; its exit status.
+    // Runs WinMain reading the data set of directory; its exit status.
     int RunWinMain(const std::string& directory) {
         TestOnPresent([this](int64_t) {
             // Frames shown before the scene runs (the first paint, the palette's
@@ -192,11 +187,10 @@ public:
             waits = wait;
             if (everyWait) everyWait(wait);
         });
-        const std::string previous = CurrentDirectory();
-        EXPECT_EQ(chdir(directory.c_str()), 0) << directory;
+        dataDirectory = directory;
         char commandLine[] = "";
         const int status = WinMain(nullptr, nullptr, commandLine, 0);
-        EXPECT_EQ(chdir(previous.c_str()), 0);
+        dataDirectory.clear();
         return status;
     }
 

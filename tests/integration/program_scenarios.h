@@ -301,13 +301,22 @@ TEST(ProgramOptionsTest, BadCommandLineIsOneLineAndTheUsageWithStatusTwo) {
 }
 
 // Started elsewhere, the program finds its files through --data, relative to
-// where it started; a directory it cannot read is one line and status 1.
+// where it started, and a file missing there is named with that directory in
+// full; a directory it cannot read is one line and status 1.
 TEST(ProgramOptionsTest, DataOptionNamesTheDirectoryOfTheFiles) {
     const std::string parent = CurrentDirectory();
     const std::string relative = DataSet().substr(parent.size() + 1);
     const ChildResult ran = RunChild(parent, "dummy", 1500, {"--data", relative});
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.standardError, "");
+
+    const std::string without = DataSetWithout("map.bin");
+    const ChildResult incomplete =
+        RunChild(parent, "dummy", 0, {"--data", without.substr(parent.size() + 1)});
+    EXPECT_EQ(incomplete.status, 1);
+    EXPECT_EQ(incomplete.standardError,
+              std::string(programName) + ": cannot load \"map.bin\": no such file in " + without +
+                  " (make one with: demo-assets make DIR)\n");
 
     const std::string missing = parent + "/no-such-directory";
     const ChildResult refused = RunChild(parent, "dummy", 0, {"--data=" + missing});

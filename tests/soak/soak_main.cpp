@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
     }
     const std::string data = pattern;
     std::string reason;
-    const std::string previous = std::filesystem::current_path().string();
-    if (!MakeDefaultData(data.c_str(), &reason) || chdir(data.c_str()) != 0) {
+    if (!MakeDefaultData(data.c_str(), &reason)) {
         std::fprintf(stderr, "%s: cannot make the data set in %s: %s\n", argv[0], data.c_str(),
                      reason.c_str());
         return 1;
@@ -159,6 +158,7 @@ int main(int argc, char** argv) {
     TestOnWait(OnWait);
     TestOnPresent(OnFrame);
     shellSettings = ShellSettingsFor(thisProgram);
+    dataDirectory = data;
     char commandLine[] = "";
     const int status = WinMain(ProgramInstance(), nullptr, commandLine, 0);
     const SoakClock::time_point finished = SoakClock::now();
@@ -167,8 +167,6 @@ int main(int argc, char** argv) {
     TestOnWait(nullptr);
     TestOnPresent(nullptr);
     EndProgram();
-    if (chdir(previous.c_str()) != 0)
-        std::fprintf(stderr, "cannot return to %s\n", previous.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
 

@@ -29,17 +29,13 @@ using tool_test::WriteBytes;
 const char* const SceneFiles[] = {"veltor.bmp",  "korea.bmp", "rimbo.bin",
                                   "palette.bin", "tile.bin",  "map.bin"};
 
-// The line a reader's rejection makes, with the reader run from inside the
-// data directory as the tool runs it, so the reason's words are its own.
+// The line a reader's rejection makes, with the reader given the file in the
+// data directory as the tool gives it, so the reason's words are its own.
 template <typename Reader>
 std::string ReaderLine(const std::string& directory, const char* fileName, Reader reader) {
-    char here[4096];
-    EXPECT_NE(getcwd(here, sizeof here), nullptr);
-    EXPECT_EQ(chdir(directory.c_str()), 0);
     std::string reason;
-    const auto* loaded = reader(fileName, &reason);
+    const auto* loaded = reader((directory + "/" + fileName).c_str(), &reason);
     EXPECT_EQ(loaded, nullptr);
-    EXPECT_EQ(chdir(here), 0);
     return std::string("cannot load \"") + fileName + "\": " + reason;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/map_checks.h"
+#include "app/scene.h"
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
@@ -18,7 +19,7 @@
 #include "render/rle_sprite.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
-#include "tools/working_directory.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string SpriteLine(const char* fileName, const RleSprite& sprite, int key) {
            " of them transparent (colour " + std::to_string(key) + ")";
 }
 
-std::string AnimationLine(const DemoState& scene) {
+std::string AnimationLine(const LoadedScene& scene) {
     int64_t transparent = 0;
     for (const RleSprite* sprite : scene.frameSprites) transparent += TransparentPixels(*sprite);
     return std::string(AnimationFile) + ": " + std::to_string(AnimationFrames) + " frames of " +
@@ -139,15 +140,15 @@ bool Report(bool passed, const std::string& held, const std::string& failure) {
     return passed;
 }
 
-int64_t FileBytes(const char* fileName) {
+int64_t FileBytes(const std::string& path) {
     struct stat status;
-    return stat(fileName, &status) == 0 ? int64_t{status.st_size} : -1;
+    return stat(path.c_str(), &status) == 0 ? int64_t{status.st_size} : -1;
 }
 
 // Readers read what a file announces and ignore the rest: likely a sign that
 // the file is not what its writer meant.
-void WarnOfIgnoredBytes(const char* fileName, int64_t announced) {
-    const int64_t size = FileBytes(fileName);
+void WarnOfIgnoredBytes(const std::string& directory, const char* fileName, int64_t announced) {
+    const int64_t size = FileBytes(DataFilePath(directory, fileName));
     if (size <= announced) return;
     std::printf("%s: warning: %lld bytes after the %lld it announces are ignored\n", fileName,
                 static_cast<long long>(size - announced), static_cast<long long>(announced));
@@ -157,9 +158,10 @@ void WarnOfIgnoredBytes(const char* fileName, int64_t announced) {
 // own colour table, so a table that disagrees shows a picture other than the
 // one its editor showed. Only entries that some shown (not key) pixel uses
 // count.
-void WarnOfOwnColours(const char* fileName, uint8_t key, const uint8_t* palette) {
+void WarnOfOwnColours(const std::string& directory, const char* fileName, uint8_t key,
+                      const uint8_t* palette) {
     if (palette == nullptr) return;
-    Bitmap8* bitmap = LoadBitmap8(fileName);
+    Bitmap8* bitmap = LoadBitmap8(DataFilePath(directory, fileName).c_str());
     if (bitmap == nullptr) return;
     bool used[256] = {};
     const size_t pixels = static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height);
@@ -177,34 +179,36 @@ void WarnOfOwnColours(const char* fileName, uint8_t key, const uint8_t* palette)
     ReleaseBitmap8(bitmap);
 }
 
-int CheckScene(const std::vector<Screen>& screens) {
-    DemoState scene{};
+int CheckScene(const std::string& directory, const std::vector<Screen>& screens) {
+    LoadedScene scene;
     std::string failure;
     bool passed = true;
     // For the bitmaps' warnings, which come before palette.bin's own line.
-    uint8_t* palette = LoadPalette(PaletteFile);
+    uint8_t* palette = LoadPalette(DataFilePath(directory, PaletteFile).c_str());
 
-    bool step = LoadSweepingSprites(scene, &failure);
+    bool step = LoadSweepingSprites(scene, directory, &failure);
     passed &= Report(
         step, step ? SpriteLine(SweepingSpriteFile, *scene.plainSprite, SweepingSpriteKey) : "",
         failure);
-    if (step) WarnOfOwnColours(SweepingSpriteFile, SweepingSpriteKey, palette);
+    if (step) WarnOfOwnColours(directory, SweepingSpriteFile, SweepingSpriteKey, palette);
 
-    step = LoadCornerSprite(scene, &failure);
+    step = LoadCornerSprite(scene, directory, &failure);
     passed &=
         Report(step, step ? SpriteLine(CornerSpriteFile, *scene.cornerSprite, CornerSpriteKey) : "",
                failure);
-    if (step) WarnOfOwnColours(CornerSpriteFile, CornerSpriteKey, palette);
+    if (step) WarnOfOwnColours(directory, CornerSpriteFile, CornerSpriteKey, palette);
 
-    step = LoadAnimation(scene, &failure);
+    step = LoadAnimation(scene, directory, &failure);
     passed &= Report(step, step ? AnimationLine(scene) : "", failure);
-    if (step) WarnOfIgnoredBytes(AnimationFile, int64_t{AnimationFrames} * AnimationFrameBytes);
+    if (step) {
+        WarnOfIgnoredBytes(directory, AnimationFile,
+                           int64_t{AnimationFrames} * AnimationFrameBytes);
+    }
 
     ReleasePalette(palette);
-    palette = LoadScenePalette(&failure);
-    passed &= Report(palette != nullptr, palette != nullptr ? PaletteLine(palette) : "", failure);
-    if (palette != nullptr) WarnOfIgnoredBytes(PaletteFile, PaletteBytes);
-    ReleasePalette(palette);
+    step = LoadScenePalette(scene, directory, &failure);
+    passed &= Report(step, step ? PaletteLine(scene.palette) : "", failure);
+    if (step) WarnOfIgnoredBytes(directory, PaletteFile, PaletteBytes);
 
     // The scroller's ring grows with the screen: the largest screen asked for
     // is the one whose limit counts.
@@ -214,16 +218,16 @@ int CheckScene(const std::vector<Screen>& screens) {
         ringWidth = std::max(ringWidth, screen.width);
         ringHeight = std::max(ringHeight, screen.height);
     }
-    step = LoadTiles(scene, ringWidth, ringHeight, &failure);
+    step = LoadTiles(scene, directory, ringWidth, ringHeight, &failure);
     passed &= Report(step, step ? TileSetLine(*scene.tileSet) : "", failure);
-    if (step) WarnOfIgnoredBytes(TileSetFile, TileSetFileBytes(*scene.tileSet));
+    if (step) WarnOfIgnoredBytes(directory, TileSetFile, TileSetFileBytes(*scene.tileSet));
 
     // The map is read as the programs' load step reads it; the checks that
     // need the screen follow, once for each screen.
     std::string reason;
     {
         const OutOfMemoryTask task("loading \"map.bin\"");
-        scene.tileMap = LoadTileMap(TileMapFile, &reason);
+        scene.tileMap = LoadTileMap(DataFilePath(directory, TileMapFile).c_str(), &reason);
     }
     if (scene.tileMap == nullptr) {
         passed &= Report(false, "", CannotLoad(TileMapFile, reason));
@@ -233,9 +237,8 @@ int CheckScene(const std::vector<Screen>& screens) {
     } else {
         passed &= ReportMapVerdicts(*scene.tileMap, *scene.tileSet, screens);
     }
-    if (scene.tileMap != nullptr) WarnOfIgnoredBytes(TileMapFile, TileMapFileBytes(*scene.tileMap));
-
-    ReleaseScene(scene);
+    if (scene.tileMap != nullptr)
+        WarnOfIgnoredBytes(directory, TileMapFile, TileMapFileBytes(*scene.tileMap));
     return passed ? 0 : 1;
 }
 
@@ -273,14 +276,12 @@ int CheckCommand(int argc, char** argv) {
     }
     if (!sizeName.empty()) screens[0].name = sizeName.c_str();
 
-    std::string previous;
     std::string reason;
-    if (!EnterDirectory(directory, &previous, &reason)) {
+    if (!CanEnterDirectory(directory, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }
-    const int status = CheckScene(screens);
+    const int status = CheckScene(directory, screens);
     std::fflush(stdout);
-    LeaveDirectory(previous);
     return status;
 }

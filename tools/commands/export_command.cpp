@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/map_checks.h"
+#include "app/scene.h"
 #include "app/scene_load.h"
 #include "assets/bitmap8.h"
 #include "assets/data_files.h"
@@ -15,25 +16,29 @@
 #include "tools/commands/commands.h"
 #include "tools/exchange/scene_export.h"
 #include "tools/exchange/scene_files.h"
-#include "tools/working_directory.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
-// The programs' readers and map checks, run in the data's directory so that
-// their reasons read as the programs' own.
-bool LoadData(OwnedExportSource* data, std::string* reason) {
+// The programs' readers and map checks on the files of directory, with their
+// reasons as the programs give them.
+bool LoadData(const std::string& directory, OwnedExportSource* data, std::string* reason) {
     std::string why;
     const auto loaded = [&](auto& record, auto* read, const char* file) {
         record.reset(read);
         if (record == nullptr) *reason = CannotLoad(file, why);
         return record != nullptr;
     };
-    if (!loaded(data->sweepingSprite, LoadBitmap8(SweepingSpriteFile, &why), SweepingSpriteFile) ||
-        !loaded(data->cornerSprite, LoadBitmap8(CornerSpriteFile, &why), CornerSpriteFile) ||
-        !loaded(data->animation, LoadAnimationStrip(AnimationFile, &why), AnimationFile) ||
-        !loaded(data->palette, LoadPalette(PaletteFile, &why), PaletteFile) ||
-        !loaded(data->tiles, LoadTileSet(TileSetFile, &why), TileSetFile) ||
-        !loaded(data->map, LoadTileMap(TileMapFile, &why), TileMapFile)) {
+    const auto path = [&](const char* file) { return DataFilePath(directory, file); };
+    if (!loaded(data->sweepingSprite, LoadBitmap8(path(SweepingSpriteFile).c_str(), &why),
+                SweepingSpriteFile) ||
+        !loaded(data->cornerSprite, LoadBitmap8(path(CornerSpriteFile).c_str(), &why),
+                CornerSpriteFile) ||
+        !loaded(data->animation, LoadAnimationStrip(path(AnimationFile).c_str(), &why),
+                AnimationFile) ||
+        !loaded(data->palette, LoadPalette(path(PaletteFile).c_str(), &why), PaletteFile) ||
+        !loaded(data->tiles, LoadTileSet(path(TileSetFile).c_str(), &why), TileSetFile) ||
+        !loaded(data->map, LoadTileMap(path(TileMapFile).c_str(), &why), TileMapFile)) {
         return false;
     }
     // The largest frame of the two programs: a map that suits it suits both.
@@ -53,9 +58,8 @@ int ExportCommand(int argc, char** argv) {
         return 2;
     }
     const std::string outDirectory = AbsolutePath(argv[1]);
-    std::string previous;
     std::string reason;
-    if (!EnterDirectory(argv[0], &previous, &reason)) {
+    if (!CanEnterDirectory(argv[0], &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }
@@ -63,9 +67,8 @@ int ExportCommand(int argc, char** argv) {
     bool made;
     {
         OwnedExportSource data;
-        made = LoadData(&data, &reason) && ExportScene(data.Source(), &outputs, &reason);
+        made = LoadData(argv[0], &data, &reason) && ExportScene(data.Source(), &outputs, &reason);
     }
-    LeaveDirectory(previous);
     if (!made || !MakeOutputDirectory(outDirectory, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;

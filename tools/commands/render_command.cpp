@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/frame_views.h"
+#include "app/headless_run.h"
 #include "app/input_device.h"
 #include "assets/atomic_file.h"
 #include "assets/gif_writer.h"
@@ -17,7 +17,7 @@
 #include "render/span_views.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
-#include "tools/working_directory.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ constexpr int32_t DefaultWidth = DirectDrawProgram.frameWidth;
 constexpr int32_t DefaultHeight = DirectDrawProgram.frameHeight;
 constexpr int64_t MostFrames = 10000000;
 constexpr int64_t LargestPointerCoordinate = 65535;  // the window procedure stores 16 bits
-constexpr int32_t HeldKeyState = -32768;             // what the platform gives for a key held down
 
 struct KeyHold {
     int32_t code;
@@ -48,26 +47,13 @@ struct RenderOptions {
     std::vector<KeyHold> holds;
 };
 
-// The user at the keyboard, as the command line scripted them: frame is the
-// run-step frame about to be composed.
-class ScriptedInput : public InputDevice {
-public:
-    explicit ScriptedInput(const RenderOptions& options) : options_(options) {}
-
-    int32_t Query(int32_t code) override {
-        if (code == MouseX) return options_.pointerX;
-        if (code == MouseY) return options_.pointerY;
-        for (const KeyHold& hold : options_.holds) {
-            if (hold.code == code && frame >= hold.first && frame <= hold.last) return HeldKeyState;
-        }
-        return 0;
+// True when the command line holds key down in run-step frame (counted from 1).
+bool Held(const RenderOptions& options, int32_t key, int64_t frame) {
+    for (const KeyHold& hold : options.holds) {
+        if (hold.code == key && frame >= hold.first && frame <= hold.last) return true;
     }
-
-    int64_t frame = 0;
-
-private:
-    const RenderOptions& options_;
-};
+    return false;
+}
 
 // N, or A-B for an animation.
 std::string ParseFrames(const std::string& text, RenderOptions* options) {
@@ -220,24 +206,25 @@ private:
 
 // Runs the scene to the last requested frame, handing each from the first on
 // to output; false with the reason when one cannot be reached or written.
-// Leaves the assets loaded for the caller's release.
-bool RunFrames(const RenderOptions& options, ScriptedInput& script, FrameOutput& output,
+bool RunFrames(const RenderOptions& options, HeadlessRun& run, FrameOutput& output,
                std::string* reason) {
-    RunFrame();  // start
-    RunFrame();  // load
-    if (demoState.state != FrameState::Run) {
+    if (!run.Load()) {
         *reason = loadFailure;
         return false;
     }
     if (!output.Start(reason)) return false;
-    for (script.frame = 1; script.frame <= options.lastFrame; ++script.frame) {
-        if (demoState.state != FrameState::Run) {
-            *reason = "escape ends the scene at frame " + std::to_string(script.frame - 1) +
+    run.user.pointerX = options.pointerX;
+    run.user.pointerY = options.pointerY;
+    for (int64_t frame = 1; frame <= options.lastFrame; ++frame) {
+        run.user.keys = {Held(options, KeyLeft, frame), Held(options, KeyRight, frame),
+                         Held(options, KeyUp, frame), Held(options, KeyDown, frame)};
+        run.user.escapePressed = Held(options, KeyEscape, frame);
+        if (!run.Frame()) {
+            *reason = "escape ends the scene at frame " + std::to_string(frame - 1) +
                       ", before frame " + std::to_string(options.lastFrame);
             return false;
         }
-        RunFrame();
-        if (script.frame >= options.firstFrame && !output.Frame(script.frame, reason)) return false;
+        if (frame >= options.firstFrame && !output.Frame(frame, reason)) return false;
     }
     return true;
 }
@@ -247,47 +234,28 @@ int Render(const RenderOptions& options) {
     // written is told at once, not after every frame has been composed.
     AtomicFile image;
     std::string reason;
-    if (!image.Open(AbsolutePath(options.output), &reason)) {
-        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
-        return 1;
-    }
-    std::string previous;
-    if (!EnterDirectory(options.directory, &previous, &reason)) {
+    if (!image.Open(AbsolutePath(options.output), &reason) ||
+        !CanEnterDirectory(options.directory, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }
 
-    auto* screen = new MemoryDisplay(options.width, options.height);
-    auto* script = new ScriptedInput(options);
+    MemoryDisplay screen(options.width, options.height);
     // The draws' record costs a pass over every draw's pixels: kept only for
     // the views and the statistics that read it.
     std::unique_ptr<DrawTally> tally;
     if (options.view == FrameView::Spans || options.view == FrameView::Writes ||
         options.statistics) {
-        tally.reset(new DrawTally(screen->width, screen->height));
-        screen->tally = tally.get();
+        tally.reset(new DrawTally(screen.width, screen.height));
+        screen.tally = tally.get();
     }
-    display = screen;
-    input = script;
-    demoState = DemoState{};
-    running = 1;
 
     bool rendered;
     {
-        FrameOutput output(options, image, *screen, tally.get());
-        rendered = RunFrames(options, *script, output, &reason);
-        LeaveDirectory(previous);
-        if (rendered) rendered = output.Finish(&reason);
+        HeadlessRun run(options.directory, screen);
+        FrameOutput output(options, image, screen, tally.get());
+        rendered = RunFrames(options, run, output, &reason) && output.Finish(&reason);
     }
-
-    // The stop step releases whatever the scene holds, however far it got.
-    demoState.state = FrameState::Stop;
-    RunFrame();
-    display = nullptr;
-    input = nullptr;
-    delete screen;
-    delete script;
-
     if (!rendered) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
