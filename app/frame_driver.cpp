@@ -12,7 +12,6 @@ int32_t running = 1;
 uint8_t active = 0;
 std::string dataDirectory;
 std::string loadFailure;
-std::string dataDirectory;
 
 namespace {
 

@@ -53,6 +53,3 @@ extern std::string dataDirectory;
 // for example `cannot load "map.bin": file ends after 1204 of 38404 bytes`.
 // Empty while no load has failed.
 extern std::string loadFailure;
-
-// The directory the load step reads the six files from; empty for the current directory.
-extern std::string dataDirectory;

@@ -65,6 +65,7 @@ using Clock = std::chrono::steady_clock;
 // timed, then ESC ends it. Seconds per frame, or a negative value on failure.
 double RunProgram() {
     ResetFrameDriver(benchDataDirectory);
+    shellSettings = ShellSettingsFor(thisProgram);
     mouseX = 0;
     mouseY = 0;
 
@@ -199,8 +200,14 @@ int main(int argc, char** argv) {
     const std::string frames = TakeFlag(&argc, argv, "present_frames");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    ResetFrameDriver(benchDataDirectory);
-    shellSettings = ShellSettingsFor(thisProgram);
+    if (!data.empty()) benchDataDirectory = data;
+    if (!frames.empty()) timedFrames = std::max(1L, std::strtol(frames.c_str(), nullptr, 10));
+
+    std::string reason;
+    std::unique_ptr<BenchAssets> assets = BenchAssets::Load(benchDataDirectory, &reason);
+    if (assets == nullptr) {
+        std::fprintf(stderr, "bench_present: %s in %s (make one with: demo-assets make DIR)\n",
+                     reason.c_str(), benchDataDirectory.c_str());
         return 1;
     }
     theAssets = assets.get();

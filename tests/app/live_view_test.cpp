@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/frame_driver.h"
+#include "app/headless_run.h"
 #include "tests/app/scene_fixture.h"
 #include "tests/support/allocation_count.h"
 
@@ -30,20 +32,12 @@ public:
 class LiveViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_fixture::WriteScene(scene_fixture::SceneRecipe{});
-        demoState = DemoState{};
-        running = 1;
-        screen = new MemoryDisplay(W, H);
-        display = screen;
-        input = new QuietInput;
+        scene_fixture::WriteScene(directory, scene_fixture::SceneRecipe{});
+        screen = std::make_unique<MemoryDisplay>(W, H);
+        run = std::make_unique<HeadlessRun>(directory.Path(), *screen, &quiet);
     }
     void TearDown() override {
-        demoState.state = FrameState::Stop;
-        RunFrame();
-        delete display;
-        delete input;
-        display = nullptr;
-        input = nullptr;
+        run.reset();
         ResetLiveView();
     }
 
@@ -56,7 +50,9 @@ protected:
     std::vector<uint8_t> Shown() const { return {screen->frame, screen->frame + W * H}; }
 
     scene_fixture::ScratchDirectory directory;
-    MemoryDisplay* screen = nullptr;
+    QuietInput quiet;
+    std::unique_ptr<MemoryDisplay> screen;
+    std::unique_ptr<HeadlessRun> run;
 };
 
 TEST_F(LiveViewTest, EachViewReplacesThePictureWithoutTouchingTheHeap) {
