@@ -6,7 +6,8 @@
 // caps itself at the display's refresh with SDL_Delay, as such programs do.
 //
 //   bench_sdl_peer --window W H [FRAMES]        a captioned window of W x H
-//   bench_sdl_peer --full-screen W H [FRAMES]   the desktop's full screen, a W x H picture
+//   bench_sdl_peer --full-screen W H [FRAMES]   the desktop's full screen (a borderless
+//                                               window of its size), a W x H picture
 //
 // With FRAMES it ends by itself after that many (the smoke run).
 // The window is titled "sdl-peer"; ESC or closing it ends the program, which
@@ -58,9 +59,18 @@ int main(int argc, char** argv) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL_Init");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_Window* window = SDL_CreateWindow(
-        "sdl-peer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-        fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen is a borderless window of the desktop's size at its origin:
+    // where no window manager resizes a full-screen window (Xvfb), SDL would
+    // leave it at the picture's size, and the X server would copy a fraction
+    // of what it copies for the programs, whose full screen covers the desktop.
+    SDL_DisplayMode desktop;
+    if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return Fail("SDL_GetDesktopDisplayMode");
+    SDL_Window* window =
+        fullScreen ? SDL_CreateWindow("sdl-peer", 0, 0, desktop.w, desktop.h,
+                                      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS)
+                   : SDL_CreateWindow("sdl-peer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      width, height, 0);
     if (window == nullptr) return Fail("SDL_CreateWindow");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) return Fail("SDL_CreateRenderer");

@@ -1,6 +1,6 @@
 // The browser's figures, in headless Chromium through playwright-core: the
 // benchmark page (demo-bench.html, the DemoFrame scene unpaced, medians of
-// compose and present over its frames) and the frames a second that the
+// compose and present over its frames, and of the compose alone) and the frames a second that the
 // demo-ddraw page holds, paced, with the arrows held and the scene moving.
 //   node bench/web_bench.mjs WEBDIR [SECONDS]   (CHROMIUM names the browser)
 import { chromium } from "playwright-core";
@@ -17,12 +17,17 @@ const server = await serve(webDir);
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
 let status = 0;
 try {
-  const bench = await browser.newPage();
-  await bench.goto(`${server.url}/demo-bench.html`);
-  await bench.waitForFunction(() => window.benchStatus !== undefined, null, { timeout: 120000 });
-  const line = await bench.evaluate(() => document.getElementById("bench").textContent);
-  console.log(line);
-  if (await bench.evaluate(() => window.benchStatus) !== 0) status = 1;
+  // With the present between frames, as the programs run, and without it,
+  // as the native DemoFrame benchmark composes: like for like.
+  for (const query of ["", "?present=0"]) {
+    const bench = await browser.newPage();
+    await bench.goto(`${server.url}/demo-bench.html${query}`);
+    await bench.waitForFunction(() => window.benchStatus !== undefined, null, { timeout: 120000 });
+    const line = await bench.evaluate(() => document.getElementById("bench").textContent);
+    console.log(line);
+    if (await bench.evaluate(() => window.benchStatus) !== 0) status = 1;
+    await bench.close();
+  }
 
   // Held arrows turn back at the map's limits, so the view keeps moving.
   const page = await browser.newPage();

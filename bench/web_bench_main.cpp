@@ -4,6 +4,9 @@
 // putImageData) timed apart with emscripten_get_now, the medians over the
 // run written to the page's element "bench" and to the console.
 //   demo-bench.html?frames=N   N frames (600 unless it says otherwise)
+//   demo-bench.html?present=0  the compose alone, no present between frames:
+//                              the frame's data stays warm, as in the native
+//                              DemoFrame benchmark
 
 #include <emscripten.h>
 
@@ -42,6 +45,7 @@ EM_JS(void, ShowResult, (const char* line), {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    const bool presents = argc <= 2 || std::string(argv[2]) != "compose";
     if (frames < 1) {
         std::fprintf(stderr, "demo-bench: the number of frames must be positive\n");
         return 2;
@@ -74,14 +78,15 @@ int main(int argc, char** argv) {
         motion.Step();
         method.Render({motion.viewX, motion.viewY, &lists.For(motion)});
         const double composed = emscripten_get_now();
-        layer::PresentFrame(&window, frame, assets->palette, Pacing::Immediate);
+        if (presents) layer::PresentFrame(&window, frame, assets->palette, Pacing::Immediate);
         compose[size_t(i)] = composed - start;
         present[size_t(i)] = emscripten_get_now() - composed;
     }
     char line[160];
     std::snprintf(line, sizeof line,
-                  "DemoFrame 640x480, %d frames: compose %.1f us, present %.1f us (medians)",
-                  frames, 1000 * Median(compose), 1000 * Median(present));
+                  "DemoFrame 640x480, %d frames: compose %.1f us, present %.1f us (medians)%s",
+                  frames, 1000 * Median(compose), 1000 * Median(present),
+                  presents ? "" : ", no present between frames");
     ShowResult(line);
     return 0;
 }

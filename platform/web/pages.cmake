@@ -14,6 +14,20 @@ if(NOT EXISTS "${DEMO_WEB_DATA}/palette.bin")
   message(FATAL_ERROR "DEMO_WEB_DATA must name a data set (scripts/web.sh makes one): "
                       "\"${DEMO_WEB_DATA}\" has no palette.bin")
 endif()
+# Every library of the pages is compiled for wasm's SIMD and bulk memory
+# (both in every browser since 2021): a copy is then 16 bytes at a time, and
+# std::memcpy becomes memory.copy, where emscripten's own would hand every
+# copy of 512 bytes or more to JavaScript and move short unaligned ones byte
+# by byte.
+set(DEMO_WEB_CODE_OPTIONS -msimd128 -mbulk-memory)
+foreach(library demo_base demo_render demo_scroll demo_assets demo_display_memory demo_display_gdi
+                demo_display_ddraw demo_frame_driver demo_shell demo_platform)
+  target_compile_options(${library} PRIVATE ${DEMO_WEB_CODE_OPTIONS})
+endforeach()
+foreach(program demo-gdi demo-ddraw)
+  target_compile_options(${program} PRIVATE ${DEMO_WEB_CODE_OPTIONS})
+  target_link_options(${program} PRIVATE ${DEMO_WEB_CODE_OPTIONS})
+endforeach()
 foreach(program demo-gdi demo-ddraw)
   set(DEMO_PAGE_SCRIPT ${program}.js)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_BINARY_DIR}/${program}.html @ONLY)
@@ -34,7 +48,8 @@ add_executable(demo-bench ${bench}/web_bench_main.cpp ${bench}/bench_assets.cpp
                ${bench}/scene_script.cpp ${bench}/span_method.cpp)
 target_link_libraries(demo-bench PRIVATE demo_frame_driver demo_display_memory demo_platform
                       demo_program_table)
+target_compile_options(demo-bench PRIVATE ${DEMO_WEB_CODE_OPTIONS})
 set_target_properties(demo-bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_options(demo-bench PRIVATE -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+target_link_options(demo-bench PRIVATE ${DEMO_WEB_CODE_OPTIONS} -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
                     --preload-file ${DEMO_WEB_DATA}@/data)
 configure_file(${bench}/web_bench.html ${CMAKE_BINARY_DIR}/demo-bench.html COPYONLY)

@@ -42,6 +42,25 @@ uint32_t NativeColour(uint8_t red, uint8_t green, uint8_t blue) {
     return 0xFF000000u | uint32_t{blue} << 16 | uint32_t{green} << 8 | uint32_t{red};
 }
 
+// The colour conversion of a frame, a function entered once per frame. V8
+// optimises a wasm function for its next call, never during a call, so a
+// loop inlined into a caller that runs for the whole program (main, in the
+// benchmark page) would stay in the baseline tier. Exported and not inlined by
+// the compiler, it also stays out of the link step's inlining, which takes in
+// a function with loops only when nothing outside the module can call it.
+extern "C" EMSCRIPTEN_KEEPALIVE __attribute__((noinline)) void demo_convert_frame(
+    uint32_t* pixels, const uint8_t* indices, int32_t pitch, int32_t width, int32_t height,
+    const uint8_t* rgb) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = NativeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* source = indices + ptrdiff_t(y) * pitch;
+        uint32_t* target = pixels + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; ++x) target[x] = colours[source[x]];
+    }
+}
+
 void ClientChanged(PlatformWindow* window) { (void)window; }
 
 void PresentClient(PlatformWindow* window, Pacing pacing) {
@@ -54,13 +73,7 @@ void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8
     if (!CanShow(window)) return;
     std::vector<uint32_t>& pixels = window->native->framePixels;
     if (pixels.size() != size_t(frame.width) * size_t(frame.height)) return;
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = NativeColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-    for (int32_t y = 0; y < frame.height; ++y) {
-        const uint8_t* source = frame.indices + ptrdiff_t(y) * frame.pitch;
-        uint32_t* target = pixels.data() + size_t(y) * size_t(frame.width);
-        for (int32_t x = 0; x < frame.width; ++x) target[x] = colours[source[x]];
-    }
+    demo_convert_frame(pixels.data(), frame.indices, frame.pitch, frame.width, frame.height, rgb);
     Show(pixels.data(), frame.width, frame.height, pacing);
 }
 
