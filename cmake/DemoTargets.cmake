@@ -1,23 +1,3 @@
-# demo_add_library(name [EXCLUDE file ...] [LIBS ...]): one static library of
-# every .cpp in the current folder but the excluded ones, included from the
-# project's root. A folder without sources stops the configure step.
-function(demo_add_library name)
-  cmake_parse_arguments(L "" "" "EXCLUDE;LIBS" ${ARGN})
-  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  foreach(excluded ${L_EXCLUDE})
-    list(REMOVE_ITEM sources ${folder}/${excluded})
-  endforeach()
-  if(NOT sources)
-    message(FATAL_ERROR "${name}: no sources in ${folder}")
-  endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(L_LIBS)
-    target_link_libraries(${name} PUBLIC ${L_LIBS})
-  endif()
-endfunction()
-
 # demo_add_program(name display): the program `name` (demo-gdi, built into the
 # build's top folder) from its own source in the current folder,
 # <display>_program.cpp (its table entry and CreateDevices), the display

@@ -22,18 +22,12 @@ function(demo_add_test name)
   endif()
 endfunction()
 
-# demo_add_test_folder(LABEL label LIBS ... [EXCLUDE file ...]): one test
-# executable per *_test.cpp of the current folder but the excluded ones,
-# named after the file.
-function(demo_add_test_folder)
-  cmake_parse_arguments(F "" "LABEL;TIMEOUT" "LIBS;ENVIRONMENT;EXCLUDE" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  foreach(excluded ${F_EXCLUDE})
-    list(REMOVE_ITEM tests ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-  endforeach()
-  foreach(test ${tests})
-    get_filename_component(name ${test} NAME_WE)
-    demo_add_test(${name} LABEL ${F_LABEL} SOURCES ${test} LIBS ${F_LIBS}
-                  TIMEOUT ${F_TIMEOUT} ENVIRONMENT ${F_ENVIRONMENT})
+# demo_add_tests(LABEL label TESTS name ... [LIBS ...] [TIMEOUT s] [ENVIRONMENT ...]):
+# one test executable per name, from name.cpp of the current folder.
+function(demo_add_tests)
+  cmake_parse_arguments(F "" "LABEL;TIMEOUT" "TESTS;LIBS;ENVIRONMENT" ${ARGN})
+  foreach(name ${F_TESTS})
+    demo_add_test(${name} LABEL ${F_LABEL} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
+                  LIBS ${F_LIBS} TIMEOUT ${F_TIMEOUT} ENVIRONMENT ${F_ENVIRONMENT})
   endforeach()
 endfunction()

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/scene_load.h"
+#include "assets/data_set_files.h"
 
 namespace {
 
