@@ -28,6 +28,10 @@ public:
     virtual int32_t Query(int32_t code) = 0;
 };
 
+// The key state of a key held down with no press since the last query: the
+// platform's 16-bit state with only its sign bit set. Scripted users answer it.
+constexpr int32_t HeldKeyState = -32768;
+
 // Answers from the stored pointer position and the platform's key state.
 class SystemInput : public InputDevice {
 public:

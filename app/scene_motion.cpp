@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int32_t ScrollStep = 3;
-constexpr int32_t HeldKey = -32768;  // what the platform reports for a key held down
 constexpr int32_t PressedKey = 1;    // a press since the last query, released since
 
 }  // namespace
@@ -53,13 +52,13 @@ int32_t ScriptedUser::Query(int32_t code) {
         case MouseY:
             return pointerY;
         case KeyLeft:
-            return keys.left ? HeldKey : 0;
+            return keys.left ? HeldKeyState : 0;
         case KeyRight:
-            return keys.right ? HeldKey : 0;
+            return keys.right ? HeldKeyState : 0;
         case KeyUp:
-            return keys.up ? HeldKey : 0;
+            return keys.up ? HeldKeyState : 0;
         case KeyDown:
-            return keys.down ? HeldKey : 0;
+            return keys.down ? HeldKeyState : 0;
         case KeyEscape: {
             const bool pressed = escapePressed;
             escapePressed = false;

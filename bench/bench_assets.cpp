@@ -5,6 +5,7 @@
 #include "app/frame_driver.h"
 #include "app/map_checks.h"
 #include "app/scene_load.h"
+#include "programs/program_table.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::unique_ptr<BenchAssets> BenchAssets::Load(const std::string& directory, std
     }
     // The largest screen measured: the frame driver's own check, so that every
     // view the benchmarks ask for lies inside the map.
-    if (!CheckMapAgainstTiles(*a.tileMap, *a.tileSet, 640, 480, &why)) {
+    if (!CheckMapAgainstTiles(*a.tileMap, *a.tileSet, LargestFrameWidth, LargestFrameHeight, &why)) {
         Fail(reason, TileMapFile, why);
         return nullptr;
     }

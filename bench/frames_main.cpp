@@ -31,6 +31,7 @@
 #include "bench/scene_script.h"
 #include "bench/scroll_methods.h"
 #include "display/memory/memory_display.h"
+#include "programs/program_table.h"
 #include "render/span_pool.h"
 
 namespace {
@@ -43,7 +44,8 @@ struct SceneSize {
     int32_t width;
     int32_t height;
 };
-constexpr SceneSize SceneSizes[] = {{640, 480}, {480, 272}};
+constexpr SceneSize SceneSizes[] = {{DirectDrawProgram.frameWidth, DirectDrawProgram.frameHeight},
+                                    {GdiProgram.frameWidth, GdiProgram.frameHeight}};
 constexpr int32_t OverdrawCounts[] = {0, 25, 100, 400, 1600};
 constexpr ScrollPath ScrollPaths[] = {ScrollPath::Right, ScrollPath::Down, ScrollPath::Diagonal,
                                       ScrollPath::Jump};
@@ -92,8 +94,8 @@ template <class Rows>
 void ScrollBenchmark(benchmark::State& state, ScrollPath path) {
     if (SkipIfCheckFailed(state, std::string("Scroll/") + ScrollPathName(path))) return;
     const BenchAssets& assets = *theAssets;
-    Rows rows(assets, 640, 480);
-    ScrollMotion motion(assets, 640, 480, path);
+    Rows rows(assets, SceneSizes[0].width, SceneSizes[0].height);
+    ScrollMotion motion(assets, SceneSizes[0].width, SceneSizes[0].height, path);
     for (auto _ : state) {
         motion.Step();
         rows.Take(motion.x, motion.y);
@@ -104,7 +106,7 @@ void ScrollBenchmark(benchmark::State& state, ScrollPath path) {
 }
 
 void ScrollFloor(benchmark::State& state) {
-    FloorMethod floor(*theAssets, 640, 480);
+    FloorMethod floor(*theAssets, SceneSizes[0].width, SceneSizes[0].height);
     for (auto _ : state) {
         floor.Render({0, 0, nullptr});
         benchmark::DoNotOptimize(floor.Row(0));
@@ -175,7 +177,7 @@ void RunChecks(const BenchAssets& assets, const std::string& dataDirectory) {
     }
     for (ScrollPath path : ScrollPaths) {
         Check(std::string("Scroll/") + ScrollPathName(path),
-              CheckScrollMethods(assets, 640, 480, path));
+              CheckScrollMethods(assets, SceneSizes[0].width, SceneSizes[0].height, path));
     }
 }
 

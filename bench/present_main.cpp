@@ -44,14 +44,13 @@
 namespace {
 
 #if DEMO_PRESENT_FULL_SCREEN
-constexpr bool FullScreen = true;
-constexpr int32_t FrameWidth = 640;
-constexpr int32_t FrameHeight = 480;
+constexpr const ProgramDescription& MeasuredProgram = DirectDrawProgram;
 #else
-constexpr bool FullScreen = false;
-constexpr int32_t FrameWidth = 480;
-constexpr int32_t FrameHeight = 272;
+constexpr const ProgramDescription& MeasuredProgram = GdiProgram;
 #endif
+constexpr bool FullScreen = MeasuredProgram.kind == ProgramKind::FullScreen;
+constexpr int32_t FrameWidth = MeasuredProgram.frameWidth;
+constexpr int32_t FrameHeight = MeasuredProgram.frameHeight;
 constexpr int64_t WarmUpFrames = 30;
 
 std::string benchDataDirectory = "data";

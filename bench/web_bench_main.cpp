@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     }
     char line[160];
     std::snprintf(line, sizeof line,
-                  "DemoFrame 640x480, %d frames: compose %.1f us, present %.1f us (medians)%s",
-                  frames, 1000 * Median(compose), 1000 * Median(present),
+                  "DemoFrame %dx%d, %d frames: compose %.1f us, present %.1f us (medians)%s",
+                  Width, Height, frames, 1000 * Median(compose), 1000 * Median(present),
                   presents ? "" : ", no present between frames");
     ShowResult(line);
     return 0;

@@ -225,7 +225,7 @@ public:
     std::vector<Recorded> calls;
 };
 
-constexpr int32_t Held = -32768;  // the key state of a key held down
+constexpr int32_t Held = HeldKeyState;
 
 // Answers each code from answers[code] (0 for codes outside), which the test
 // sets before each frame, and logs the codes asked for.
