@@ -48,16 +48,7 @@ std::string MissingLine(const char* fileName, const std::string& directory) {
 class LoadFailureTest : public SceneTest {
 protected:
     // Nothing of the data set is held: a failed load keeps nothing.
-    void ExpectNothingHeld() {
-        EXPECT_EQ(demoState.plainSprite, nullptr);
-        EXPECT_EQ(demoState.mirroredSprite, nullptr);
-        EXPECT_EQ(demoState.cornerSprite, nullptr);
-        EXPECT_EQ(demoState.rawFrames, nullptr);
-        for (const RleSprite* sprite : demoState.frameSprites) EXPECT_EQ(sprite, nullptr);
-        EXPECT_EQ(demoState.tileSet, nullptr);
-        EXPECT_EQ(demoState.tileMap, nullptr);
-        EXPECT_EQ(demoState.scroller, nullptr);
-    }
+    void ExpectNothingHeld() { scene_fixture::ExpectNoSceneHeld(); }
     // The load fails on the same call having released what it built, sets no
     // palette, draws nothing; the next call stops.
     void ExpectFailedLoad(const std::string& line) {

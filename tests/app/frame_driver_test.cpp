@@ -256,14 +256,7 @@ TEST_F(FrameDriverTest, EscapeFrameIsPresentedAndTheNextCallReleasesEverything) 
     EXPECT_TRUE(keys->queries.empty());
     EXPECT_EQ(running, 0);
     EXPECT_EQ(demoState.state, FrameState::Stop);
-    EXPECT_EQ(demoState.scroller, nullptr);
-    EXPECT_EQ(demoState.plainSprite, nullptr);
-    EXPECT_EQ(demoState.mirroredSprite, nullptr);
-    EXPECT_EQ(demoState.cornerSprite, nullptr);
-    EXPECT_EQ(demoState.rawFrames, nullptr);
-    for (const RleSprite* sprite : demoState.frameSprites) EXPECT_EQ(sprite, nullptr);
-    EXPECT_EQ(demoState.tileMap, nullptr);
-    EXPECT_EQ(demoState.tileSet, nullptr);
+    scene_fixture::ExpectNoSceneHeld();
 
     // Stop stays Stop: nothing more to release, running cleared again.
     running = 1;

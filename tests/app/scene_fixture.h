@@ -225,6 +225,18 @@ public:
     std::vector<Recorded> calls;
 };
 
+// No asset of the scene is held by demoState.
+inline void ExpectNoSceneHeld() {
+    EXPECT_EQ(demoState.scroller, nullptr);
+    EXPECT_EQ(demoState.plainSprite, nullptr);
+    EXPECT_EQ(demoState.mirroredSprite, nullptr);
+    EXPECT_EQ(demoState.cornerSprite, nullptr);
+    EXPECT_EQ(demoState.rawFrames, nullptr);
+    for (const RleSprite* sprite : demoState.frameSprites) EXPECT_EQ(sprite, nullptr);
+    EXPECT_EQ(demoState.tileMap, nullptr);
+    EXPECT_EQ(demoState.tileSet, nullptr);
+}
+
 constexpr int32_t Held = HeldKeyState;
 
 // Answers each code from answers[code] (0 for codes outside), which the test
