@@ -31,8 +31,10 @@ using bad_data::Placement;
 using bad_data::Verdict;
 using Clock = std::chrono::steady_clock;
 
-// A program that cannot load its data must end at once; this bounds it.
-constexpr Milliseconds FailureLimit(1000);
+// A program that cannot load its data must end rather than run the scene; this
+// bounds it, with room for a sanitized build on a loaded machine (a run of the
+// scene goes on until KillLimit).
+constexpr Milliseconds FailureLimit(5000);
 // A child still running then is killed here, so its output can be shown.
 constexpr Milliseconds KillLimit(10000);
 constexpr size_t ChildrenAtOnce = 8;
