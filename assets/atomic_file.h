@@ -52,8 +52,28 @@ private:
 
     std::string target_;
     std::string temporary_;  // empty when there is none to remove
+    int held_ = -1;          // temporary_'s slot among the held paths
     std::FILE* stream_ = nullptr;
 };
+
+// Paths that an interrupted process removes on its way out: a fixed table, so
+// that a signal handler can walk it without allocating. HoldForRemoval gives
+// the slot, or -1 when the table is full or the path too long (the path then
+// is only removed by its owner, or swept as stale later).
+int HoldForRemoval(const std::string& path, bool isDirectory);
+void ReleaseHeld(int slot);
+// Async-signal-safe: removes every held file, then every held (by then empty)
+// directory.
+void RemoveHeldPaths();
+
+// The name of a temporary of this process for target, with suffix (six
+// letters or digits) at its end: ".NAME.tmp-PID-SUFFIX" beside NAME.
+std::string TemporaryPathFor(const std::string& target, const std::string& suffix);
+
+// Removes from directory the temporaries (names as TemporaryPathFor makes
+// them) whose process no longer exists. Where the system cannot tell that
+// (Windows, the browser), nothing is removed.
+void RemoveStaleTemporaries(const std::string& directory);
 
 // One file's name and its whole contents.
 struct FileContents {

@@ -1,11 +1,16 @@
 // The whole-or-absent writer's own promises: a temporary of its own beside
-// the target for each writer, none left behind, and a new file with the
-// permissions the user's umask gives.
+// the target for each writer, none left behind (neither by an interrupt nor,
+// after the next write there, by a writer killed outright), and a new file
+// with the permissions the user's umask gives.
 
 #include "assets/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -43,8 +48,9 @@ TEST_F(AtomicFileTest, EachWriterHasItsOwnTemporaryAndNoneStays) {
     const std::set<std::string> temporaries = Names(directory);
     EXPECT_EQ(temporaries.size(), 50u);
     for (const std::string& name : temporaries) {
-        EXPECT_EQ(name.rfind(".frame.png.", 0), 0u) << name;
-        EXPECT_EQ(name.size(), std::string(".frame.png.").size() + 6) << name;
+        // ".frame.png.tmp-PID-" and six letters or digits.
+        EXPECT_EQ(name.rfind(".frame.png.tmp-", 0), 0u) << name;
+        EXPECT_EQ(name.size() - name.rfind('-'), 7u) << name;
     }
     std::string reason;
     ASSERT_TRUE(writers[7]->Commit(&reason)) << reason;
@@ -71,5 +77,47 @@ TEST_F(AtomicFileTest, NewFilesHaveThePermissionsTheUmaskGives) {
     }
     umask(saved);
 }
+
+// What an interrupt removes: the temporaries still open, not the files
+// committed; nothing is held once the writers are done.
+TEST_F(AtomicFileTest, AnInterruptRemovesTheOpenTemporariesOnly) {
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(PathOf("kept.png"), "k", 1, &reason)) << reason;
+    AtomicFile open;
+    ASSERT_TRUE(open.Open(PathOf("open.png"), &reason)) << reason;
+    ASSERT_TRUE(open.Write("o", 1, &reason)) << reason;
+    AtomicFile finished;
+    ASSERT_TRUE(finished.Open(PathOf("finished.png"), &reason)) << reason;
+    ASSERT_TRUE(finished.Finish(&reason)) << reason;
+    ASSERT_EQ(Names(directory).size(), 3u);
+    RemoveHeldPaths();
+    EXPECT_EQ(Names(directory), std::set<std::string>{"kept.png"});
+}
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// A temporary whose writer is gone (killed beyond catching) goes with the next
+// writer in its folder; a live writer's, and names only like a temporary's, stay.
+TEST_F(AtomicFileTest, OpenRemovesTheTemporariesOfWritersThatAreGone) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string alive = std::to_string(getppid());
+    const std::vector<std::string> names = {
+        ".frame.png.tmp-" + gone + "-a1B2c3",    // gone: removed
+        ".other.bmp.tmp-" + gone + "-zzzzzz",    // gone, another target: removed
+        ".frame.png.tmp-" + alive + "-a1B2c3",   // alive: kept
+        ".frame.png.tmp-" + gone + "-a1B2c",     // five letters: not ours
+        "frame.png.tmp-" + gone + "-a1B2c3",     // no leading dot: not ours
+        ".frame.png.tmp-" + gone + "x-a1B2c3"};  // not a number: not ours
+    for (const std::string& name : names) std::ofstream(PathOf(name)) << "x";
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(PathOf("frame.png"), "f", 1, &reason)) << reason;
+    std::set<std::string> expected(names.begin() + 2, names.end());
+    expected.insert("frame.png");
+    EXPECT_EQ(Names(directory), expected);
+}
+#endif
 
 }  // namespace

@@ -42,14 +42,17 @@ inline const char* RenderUsage() {
     return usage.c_str();
 }
 inline const char* ExportUsage() {
-    return "usage: demo-assets export DATA_DIR OUT_DIR\n"
+    return "usage: demo-assets export DATA_DIR OUT_DIR [--force]\n"
            "  writes the scene as scene.tmx, tiles.tsx, tiles.png, veltor.png, korea.png,\n"
-           "  rimbo.png and palette.gpl";
+           "  rimbo.png and palette.gpl; a file there that differs from what demo-assets\n"
+           "  last wrote there is replaced only with --force";
 }
 inline const char* ImportUsage() {
     return "usage: demo-assets import SCENE OUT_DIR [--veltor FILE] [--korea FILE] [--rimbo FILE] "
-           "[--palette FILE]\n"
-           "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files";
+           "[--palette FILE] [--force]\n"
+           "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files; a file\n"
+           "  there that differs from what demo-assets last wrote there is replaced only with\n"
+           "  --force";
 }
 
 // Writes the default data set into DIR as one set, with the stamp that names

@@ -2,6 +2,7 @@
 // files are listed in tools/exchange/scene_export.h).
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "assets/atomic_file.h"
 #include "programs/program_table.h"
 #include "tools/commands/commands.h"
+#include "tools/commands/data_stamp.h"
 #include "tools/exchange/scene_export.h"
 #include "tools/exchange/scene_files.h"
 #include "tools/commands/paths.h"
@@ -53,10 +55,23 @@ bool LoadData(const std::string& directory, OwnedExportSource* data, std::string
 }  // namespace
 
 int ExportCommand(int argc, char** argv) {
-    if (argc != 2) {
+    std::vector<char*> positional;
+    bool force = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--force") == 0) {
+            force = true;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i], ExportUsage());
+            return 2;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.size() != 2) {
         std::fprintf(stderr, "%s\n", ExportUsage());
         return 2;
     }
+    argv = positional.data();
     const std::string outDirectory = AbsolutePath(argv[1]);
     std::string reason;
     if (!CanEnterDirectory(argv[0], &reason)) {
@@ -77,7 +92,8 @@ int ExportCommand(int argc, char** argv) {
     for (ExportedFile& output : outputs) {
         files.push_back({outDirectory + "/" + output.name, std::move(output.bytes)});
     }
-    if (!WriteFileSet(files, &reason)) {
+    if (!WriteStampedSet(outDirectory, std::move(files), "export", {StampHeading("export")}, force,
+                         EditedFilesRefusal(outDirectory), &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }

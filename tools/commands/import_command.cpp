@@ -9,6 +9,7 @@
 
 #include "assets/atomic_file.h"
 #include "tools/commands/commands.h"
+#include "tools/commands/data_stamp.h"
 #include "tools/exchange/scene_export.h"
 #include "tools/exchange/scene_files.h"
 #include "tools/exchange/scene_import.h"
@@ -32,8 +33,13 @@ int ImportCommand(int argc, char** argv) {
     std::string outDirectory;
     int positional = 0;
     bool paletteGiven = false;
+    bool force = false;
     for (int i = 0; i < argc; ++i) {
         std::string* option = nullptr;
+        if (std::strcmp(argv[i], "--force") == 0) {
+            force = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--veltor") == 0) option = &sources.sweepingSprite;
         if (std::strcmp(argv[i], "--korea") == 0) option = &sources.cornerSprite;
         if (std::strcmp(argv[i], "--rimbo") == 0) option = &sources.animation;
@@ -92,7 +98,10 @@ int ImportCommand(int argc, char** argv) {
     for (int f = 0; f < DataSetFileCount; ++f) {
         files.push_back({outDirectory + "/" + DataSetFileNames[f], std::move(scene.files[f])});
     }
-    if (!WriteFileSet(files, &reason)) {
+    // A set that make or an earlier import wrote is the tool's to replace.
+    if (!WriteStampedSet(outDirectory, std::move(files), "import",
+                         {StampHeading("import"), StampHeading("make")}, force,
+                         EditedFilesRefusal(outDirectory), &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }

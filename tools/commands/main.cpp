@@ -6,6 +6,7 @@
 #include "base/out_of_memory.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
+#include "tools/commands/interrupts.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void PrintUsage(std::FILE* stream) {
 
 int main(int argc, char** argv) {
     ReportOutOfMemoryAs("demo-assets");
+    EndCleanlyOnInterrupt();
     if (argc == 2 && IsHelp(argv[1])) {
         PrintUsage(stdout);
         return 0;

@@ -1,11 +1,7 @@
 // demo-assets make: the default data set, never over a user's own files.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,61 +14,21 @@ namespace {
 
 enum class Replace { OnlyOurs, Anything };
 
-bool Exists(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
-}
-
-std::vector<uint8_t> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The files already in place that the set would change and that are not as
-// an earlier make left them: a user's.
-std::vector<std::string> UsersFiles(const std::vector<FileContents>& files,
-                                    const std::vector<StampEntry>& stamp) {
-    std::vector<std::string> theirs;
-    for (const FileContents& file : files) {
-        if (!Exists(file.path)) continue;
-        const std::vector<uint8_t> present = ReadWhole(file.path);
-        const std::string name = BaseName(file.path);
-        if (present != file.bytes && !StampHolds(stamp, name, present)) theirs.push_back(name);
-    }
-    return theirs;
-}
-
 int Make(const char* directory, Replace replace) {
     std::string reason;
     if (!MakeDataDirectory(directory, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }
-    std::vector<FileContents> files = DefaultDataFiles(directory);
-    const std::string stampPath = std::string(directory) + "/" + StampFile;
-    if (replace == Replace::OnlyOurs) {
-        const std::vector<std::string> theirs = UsersFiles(files, ReadStamp(stampPath));
-        if (!theirs.empty()) {
-            std::string names;
-            for (const std::string& name : theirs) names += (names.empty() ? "" : ", ") + name;
-            std::fprintf(stderr,
-                         "demo-assets: %s in \"%s\" %s from the default set and %s not made by "
-                         "demo-assets make; nothing written (--force replaces them)\n",
-                         names.c_str(), directory, theirs.size() == 1 ? "differs" : "differ",
-                         theirs.size() == 1 ? "was" : "were");
-            return 1;
-        }
-    }
-    // The stamp goes last: it is renamed into place only once every file it
-    // names has been.
-    files.push_back({stampPath, EncodeStamp(files)});
-    if (!WriteFileSet(files, &reason)) {
+    const auto refusal = [&](const std::vector<std::string>& theirs) {
+        return NameList(theirs) + " in \"" + directory + "\" " +
+               (theirs.size() == 1 ? "differs" : "differ") +
+               " from the default set and " + (theirs.size() == 1 ? "was" : "were") +
+               " not made by demo-assets make; nothing written (--force replaces them)";
+    };
+    // Only make's own stamp: files another command wrote are a user's to make.
+    if (!WriteStampedSet(directory, DefaultDataFiles(directory), "make", {StampHeading("make")},
+                         replace == Replace::Anything, refusal, &reason)) {
         std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
         return 1;
     }

@@ -1,0 +1,6 @@
+#pragma once
+// SIGINT and SIGTERM end demo-assets with what it was writing removed: the
+// paths held for removal (assets/atomic_file.h) go, one line says why the
+// tool stopped, and the status is 128 and the signal's number (130, 143).
+
+void EndCleanlyOnInterrupt();
