@@ -9,9 +9,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -209,6 +214,26 @@ TEST_F(SetWritesTest, WhatElseTheFolderHoldsStays) {
     EXPECT_EQ(Names(place.path), (std::set<std::string>{"alias", "out"}));
 }
 
+// A folder that is a mount point cannot be swapped with a folder beside it:
+// the set is still written whole over the earlier one, and nothing is left.
+TEST_F(SetWritesTest, AMountPointIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    }
+    struct Unmount {
+        const std::string& at;
+        ~Unmount() { EXPECT_EQ(umount(at.c_str()), 0) << std::strerror(errno); }
+    } unmount{out};
+    ToolRun run = Import("a", out);
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Import("b", out);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SixFiles(out), setB);
+    EXPECT_EQ(Names(out), SetNames());
+    EXPECT_EQ(Names(place.path), std::set<std::string>{"out"});
+}
+
 // SIGINT or SIGTERM while a long GIF is written: the partial GIF goes, the
 // earlier one of that name stays, one line, 130 or 143.
 TEST_F(SetWritesTest, AnInterruptedRenderLeavesNoTemporary) {
@@ -269,6 +294,46 @@ TEST_F(SetWritesTest, AnInterruptedImportLeavesOneWholeSet) {
             }
         }
     }
+}
+
+// A reader that opens the folder and then its files (as a loader does) finds
+// tile.bin and map.bin of one set, while imports replace the set again and again.
+TEST_F(SetWritesTest, AReaderNeverFindsTwoSetsMixed) {
+    ASSERT_EQ(Import("a", out).status, 0);
+    // What tells the sets apart: tile.bin's size and map.bin's first cell.
+    const auto key = [](const FileSet& set) {
+        const std::vector<uint8_t>& map = set.at("map.bin");
+        return std::pair<off_t, int>(static_cast<off_t>(set.at("tile.bin").size()), map[4] | map[5] << 8);
+    };
+    ASSERT_NE(key(setA).first, key(setB).first);
+    ASSERT_NE(key(setA).second, key(setB).second);
+    std::atomic<bool> writing{true};
+    std::atomic<int> mixes{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (writing) {
+            const int folder = open(out.c_str(), O_RDONLY | O_DIRECTORY);
+            if (folder < 0) continue;
+            struct stat tiles;
+            const int map = openat(folder, "map.bin", O_RDONLY);
+            uint8_t cell[2];
+            if (fstatat(folder, "tile.bin", &tiles, 0) == 0 && map >= 0 && pread(map, cell, 2, 4) == 2) {
+                const std::pair<off_t, int> seen(tiles.st_size, cell[0] | cell[1] << 8);
+                if (seen != key(setA) && seen != key(setB)) ++mixes;
+                ++reads;
+            }
+            if (map >= 0) close(map);
+            close(folder);
+        }
+    });
+    for (int round = 0; round < 12; ++round) {
+        const ToolRun run = Import(round % 2 == 0 ? "b" : "a", out);
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    writing = false;
+    reader.join();
+    EXPECT_EQ(mixes, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 0);
 }
 
 // What a writer killed outright leaves beside OUT, in each of the states it

@@ -297,12 +297,22 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     ClearInterruptedWrites(parent, target, ours);
     if (!mayReplace(reason)) return false;
 
+    // A folder that is a mount point of its own, or whose parent the user may
+    // not write, cannot be swapped: there the files are renamed in one by one
+    // once all are written (WriteFileSet), still under the lock.
+    struct stat parentStatus;
+    struct stat targetStatus;
+    if (stat(parent.c_str(), &parentStatus) != 0 || stat(target.c_str(), &targetStatus) != 0) {
+        return fail("cannot write into " + Quoted(directory), errno);
+    }
+    if (parentStatus.st_dev != targetStatus.st_dev || access(parent.c_str(), W_OK) != 0) {
+        return WriteFileSet(files, reason);
+    }
     NewFolder fresh;
     if (!fresh.Make(parent, base)) return fail("cannot write into " + Quoted(directory), errno);
     FolderLock freshLock;  // the new folder becomes the target: it is locked before
     if (!freshLock.Take(fresh.Path())) return fail("cannot lock " + Quoted(directory), errno);
-    struct stat targetStatus;
-    if (stat(target.c_str(), &targetStatus) == 0) chmod(fresh.Path().c_str(), targetStatus.st_mode & 07777);
+    chmod(fresh.Path().c_str(), targetStatus.st_mode & 07777);
     for (const FileContents& file : files) {
         int error = 0;
         if (!WriteStaged(fresh.Add(BaseName(file.path)), file.bytes, &error)) {

@@ -10,6 +10,10 @@
 // moved into the new one. Where the file system refuses the exchange, the old
 // folder is renamed aside (".NAME.old-PID-XXXXXX") and the new one renamed in:
 // a reader then may find no folder for that moment, but still never a mix.
+// A target that is a mount point, or whose parent folder the user may not
+// write, cannot be swapped: its files are written beside their targets and
+// renamed in one by one after all are whole (WriteFileSet), so only a kill
+// between those renames could leave a mix there.
 //
 // The target is locked (flock) while it is written: a second writer is refused
 // at once. SIGINT and SIGTERM are held back from the exchange until the old
