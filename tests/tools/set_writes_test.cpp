@@ -370,13 +370,19 @@ TEST_F(SetWritesTest, TheNextRunClearsWhatAKilledWriterLeft) {
             fs::create_directory(folder + "/art");
             WriteText(folder + "/art/sketch.txt", "drawn");
         }
+        // And a temporary of a file it was writing on its own.
+        WriteText((aside ? folder : out) + "/.map.bin.tmp-" + gone + "-abc123", "part");
         const ToolRun run = Import("a", out);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(SixFiles(out), setA);
         EXPECT_EQ(ReadText(out + "/notes.txt"), "mine");
+        std::set<std::string> kept = SetNames();
+        kept.insert("notes.txt");
         if (left != Left::PartOfTheNewSet) {
             EXPECT_EQ(ReadText(out + "/art/sketch.txt"), "drawn");
+            kept.insert("art");
         }
+        EXPECT_EQ(Names(out), kept);
         EXPECT_EQ(Names(place.path), std::set<std::string>{"out"});
         fs::remove_all(out + "/art");
         fs::remove(out + "/notes.txt");

@@ -295,6 +295,7 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     for (const char* name : DataSetFileNames) ours.insert(name);
     ours.insert(StampFile);
     ClearInterruptedWrites(parent, target, ours);
+    RemoveStaleTemporaries(target);  // else carried into the new folder with the user's files
     if (!mayReplace(reason)) return false;
 
     // A folder that is a mount point of its own, or whose parent the user may
