@@ -122,7 +122,8 @@ protected:
         out = place / "out";
     }
 
-    ToolRun Import(const std::string& scene, const std::string& into, const std::string& more = "") {
+    ToolRun Import(const std::string& scene, const std::string& into,
+                   const std::string& more = "") {
         return RunTool("import " + (root / (scene + "/scene.tmx")) + " " + into + more);
     }
     std::vector<std::string> ImportArguments(const std::string& scene) {
@@ -245,7 +246,9 @@ TEST_F(SetWritesTest, AnInterruptedRenderLeavesNoTemporary) {
             StartTool({"render", data.path, gif, "--frames", "1-100000"}, root / "err");
         bool writing = false;
         for (int wait = 0; wait < 60000 && !writing; ++wait) {
-            for (const std::string& name : Names(place.path)) writing |= name.rfind(".long.gif.", 0) == 0;
+            for (const std::string& name : Names(place.path)) {
+                writing |= name.rfind(".long.gif.", 0) == 0;
+            }
             if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(writing) << "no temporary appeared";
@@ -303,7 +306,8 @@ TEST_F(SetWritesTest, AReaderNeverFindsTwoSetsMixed) {
     // What tells the sets apart: tile.bin's size and map.bin's first cell.
     const auto key = [](const FileSet& set) {
         const std::vector<uint8_t>& map = set.at("map.bin");
-        return std::pair<off_t, int>(static_cast<off_t>(set.at("tile.bin").size()), map[4] | map[5] << 8);
+        return std::pair<off_t, int>(static_cast<off_t>(set.at("tile.bin").size()),
+                                     map[4] | map[5] << 8);
     };
     ASSERT_NE(key(setA).first, key(setB).first);
     ASSERT_NE(key(setA).second, key(setB).second);
@@ -317,7 +321,8 @@ TEST_F(SetWritesTest, AReaderNeverFindsTwoSetsMixed) {
             struct stat tiles;
             const int map = openat(folder, "map.bin", O_RDONLY);
             uint8_t cell[2];
-            if (fstatat(folder, "tile.bin", &tiles, 0) == 0 && map >= 0 && pread(map, cell, 2, 4) == 2) {
+            if (fstatat(folder, "tile.bin", &tiles, 0) == 0 && map >= 0 &&
+                pread(map, cell, 2, 4) == 2) {
                 const std::pair<off_t, int> seen(tiles.st_size, cell[0] | cell[1] << 8);
                 if (seen != key(setA) && seen != key(setB)) ++mixes;
                 ++reads;

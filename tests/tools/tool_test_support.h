@@ -86,7 +86,9 @@ inline pid_t StartTool(const std::vector<std::string>& arguments, const std::str
     if (child == 0) {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(DEMO_ASSETS));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
         argv.push_back(nullptr);
         if (std::freopen(errPath.c_str(), "w", stderr) == nullptr ||
             std::freopen("/dev/null", "w", stdout) == nullptr) {

@@ -61,7 +61,8 @@ int ExportCommand(int argc, char** argv) {
         if (std::strcmp(argv[i], "--force") == 0) {
             force = true;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-            std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i], ExportUsage());
+            std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i],
+                         ExportUsage());
             return 2;
         } else {
             positional.push_back(argv[i]);

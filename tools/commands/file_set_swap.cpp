@@ -284,7 +284,8 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     FolderLock lock;
     if (!lock.Take(target)) {
         if (errno == EWOULDBLOCK) {
-            *reason = Quoted(directory) + " is being written by another demo-assets; nothing written";
+            *reason = Quoted(directory) +
+                      " is being written by another demo-assets; nothing written";
             return false;
         }
         return fail("cannot lock " + Quoted(directory), errno);
@@ -322,15 +323,15 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     }
 
     const HeldSignals held;
-    std::vector<std::string> others;
+    // The other files are linked in; folders, and files the system will not
+    // link (another user's, under protected hard links), are moved after.
     for (const std::string& name : Entries(target)) {
         if (names.count(name) != 0) continue;
         struct stat status;
         if (lstat((target + "/" + name).c_str(), &status) != 0) continue;
-        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) continue;  // moved after
-        if (linkat(AT_FDCWD, (target + "/" + name).c_str(), AT_FDCWD, fresh.Add(name).c_str(), 0) != 0) {
-            return fail("cannot carry " + Quoted(directory + "/" + name) + " into the new set", errno);
-        }
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) continue;
+        const std::string link = fresh.Add(name);
+        linkat(AT_FDCWD, (target + "/" + name).c_str(), AT_FDCWD, link.c_str(), 0);
     }
     SyncDirectory(fresh.Path());
 
@@ -342,7 +343,9 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
         std::string aside = parent + "/." + base + ".old-" + std::to_string(getpid()) + "-XXXXXX";
         std::vector<char> name(aside.begin(), aside.end());
         name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) return fail("cannot write into " + Quoted(directory), errno);
+        if (mkdtemp(name.data()) == nullptr) {
+            return fail("cannot write into " + Quoted(directory), errno);
+        }
         aside = name.data();
         if (std::rename(target.c_str(), aside.c_str()) != 0) {
             const int error = errno;
@@ -361,7 +364,8 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     fresh.Keep();
     SyncDirectory(parent);
     if (!Retire(retired, target, names)) {
-        std::fprintf(stderr, "demo-assets: warning: kept %s: it holds what could not be moved into %s\n",
+        std::fprintf(stderr,
+                     "demo-assets: warning: kept %s: it holds what could not be moved into %s\n",
                      Quoted(retired).c_str(), Quoted(directory).c_str());
     }
     SyncDirectory(target);
