@@ -134,7 +134,12 @@ protected:
     void ExpectOneWholeSet(const std::string& context) {
         const FileSet now = SixFiles(out);
         EXPECT_TRUE(now == setA || now == setB) << context << ": a mix of the two sets";
-        EXPECT_EQ(Names(place.path), std::set<std::string>{"out"}) << context;
+        const std::set<std::string> beside = Names(place.path);
+        EXPECT_EQ(beside, std::set<std::string>{"out"}) << context;
+        for (const std::string& name : beside) {
+            if (name == "out") continue;
+            for (const std::string& left : Names(place / name)) ADD_FAILURE() << name << "/" << left;
+        }
         EXPECT_EQ(Names(out), SetNames()) << context;
     }
 
@@ -280,14 +285,16 @@ TEST_F(SetWritesTest, AnInterruptedImportLeavesOneWholeSet) {
             kill(child, signal);
             const int status = FinishTool(child);
             const std::string err = ReadText(root / "err");
-            if (status != 0) {
+            if (status == 0) {
+                EXPECT_EQ(err, "") << context;
+            } else {
                 EXPECT_EQ(status, 128 + signal) << context << ": " << err;
                 if (signal != SIGKILL) {
                     EXPECT_EQ(err, InterruptLine(signal)) << context;
                 }
             }
             if (signal != SIGKILL) {
-                ExpectOneWholeSet(context);
+                ExpectOneWholeSet(context + ", status " + std::to_string(status) + ": " + err);
             } else {
                 const FileSet now = SixFiles(out);
                 EXPECT_TRUE(now == setA || now == setB) << context << ": a mix of the two sets";

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 
 #include "assets/data_set_files.h"
@@ -224,16 +225,32 @@ public:
         if (!path_.empty()) rmdir(path_.c_str());
         ReleaseHeld(slot_);
     }
+    // Held before it exists, as its files are, so that an interrupt at any
+    // moment finds it among the held paths.
     bool Make(const std::string& parent, const std::string& base) {
-        std::string pattern = parent + "/." + base + ".new-" + std::to_string(getpid()) + "-XXXXXX";
-        // Held once mkdtemp has named it; an interrupt just before leaves an
-        // empty folder, cleared by the next writer as a killed one's.
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) return false;
-        path_ = name.data();
-        slot_ = HoldForRemoval(path_, true);
-        return true;
+        static const char letters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        std::uniform_int_distribution<size_t> letter(0, sizeof letters - 2);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = parent + "/." + base + ".new-" + std::to_string(getpid()) + "-";
+            for (int i = 0; i < 6; ++i) path += letters[letter(pick)];
+            const int slot = HoldForRemoval(path, true);
+            if (mkdir(path.c_str(), 0700) == 0) {
+                path_ = path;
+                slot_ = slot;
+                return true;
+            }
+            const int error = errno;
+            ReleaseHeld(slot);
+            if (error != EEXIST) {
+                errno = error;
+                return false;
+            }
+        }
+        errno = EEXIST;
+        return false;
     }
     const std::string& Path() const { return path_; }
     std::string Add(const std::string& name) {
