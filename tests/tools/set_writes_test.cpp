@@ -383,7 +383,7 @@ TEST_F(SetWritesTest, TheNextRunClearsWhatAKilledWriterLeft) {
             WriteText(folder + "/art/sketch.txt", "drawn");
         }
         // And a temporary of a file it was writing on its own.
-        WriteText((aside ? folder : out) + "/.map.bin.tmp-" + gone + "-abc123", "part");
+        WriteText((aside ? folder : out) + "/.map.bin.tmp-" + gone + "-abc123", "half");
         const ToolRun run = Import("a", out);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(SixFiles(out), setA);
