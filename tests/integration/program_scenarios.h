@@ -495,6 +495,45 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
 }
 
+// Every press of F12 saves a file, however many come between two passes of
+// the loop: twenty after frame 3 (each pressed and released, one repeating),
+// then one held with repeats after frame 5.
+TEST(ProgramKeysTest, F12SavesOneFileForEveryPress) {
+    const std::string directory = CurrentDirectory() + "/presses-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    ProgramRun run;
+    shellSettings.saveDirectory = directory;
+    run.AfterFrame(3, [] {
+        for (int press = 0; press < 20; ++press) {
+            TestKey(VK_F12, KeyAction::Press);
+            if (press == 7) TestKey(VK_F12, KeyAction::Repeat);
+            TestKey(VK_F12, KeyAction::Release);
+        }
+    });
+    run.AfterFrame(5, [] {
+        TestKey(VK_F12, KeyAction::Press);
+        TestKey(VK_F12, KeyAction::Repeat);
+        TestKey(VK_F12, KeyAction::Repeat);
+    });
+    run.AfterFrame(6, [] { TestKey(VK_F12, KeyAction::Release); });
+    PressEscapeAfter(run, 7);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    std::string expected;
+    for (int number = 1; number <= 21; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/pALISTO-%04d.png", number);
+        expected += std::string(programName) + ": saved the frame as " + directory + name + "\n";
+        const IndexedPng image = ReadIndexedPng(directory + name);
+        EXPECT_TRUE(image.indexed) << name;
+        ExpectSameFrame(image.frame, RenderReference(number <= 20 ? 3 : 5, 0, 0, {}));
+    }
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 21").c_str()), 0);
+}
+
 // A save that cannot be written is one line, nothing is written, and the
 // scene goes on: a directory that is not there, one whose every name is taken.
 TEST(ProgramKeysTest, F12WhereNothingCanBeWrittenSaysWhyAndRunsOn) {
