@@ -40,7 +40,9 @@ void SaveShownFrame(const SpanDisplay& display) {
         bool taken = false;
         if (WriteFrameImage(path, frame.pixels.data(), frame.width, frame.height, frame.palette,
                             ExistingFile::Keep, &reason, &taken)) {
-            std::printf("%s: saved the frame as %s\n", name, path.c_str());
+            // A bare name: the program could not tell its directory's path.
+            std::printf("%s: saved the frame as %s%s\n", name, path.c_str(),
+                        directory.empty() ? " in the current directory" : "");
             std::fflush(stdout);
             return;
         }

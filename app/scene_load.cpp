@@ -42,11 +42,17 @@ bool CheckRing(const TileSet& tiles, int32_t screenWidth, int32_t screenHeight,
     const int64_t ringBytes =
         TileScroller::RingBytes(screenWidth, screenHeight, tiles.widthShift, tiles.heightShift);
     if (ringBytes <= TileScroller::MaxRingBytes) return true;
+    std::string need = SizeText(ringBytes);
+    std::string limit = SizeText(TileScroller::MaxRingBytes);
+    // Just above the limit both round alike: then the bytes tell them apart.
+    if (need == limit) {
+        need = std::to_string(ringBytes) + " bytes";
+        limit = std::to_string(TileScroller::MaxRingBytes) + " bytes";
+    }
     *failure = "cannot build the scroller: tiles of " +
                std::to_string(int64_t{1} << tiles.widthShift) + " \u00d7 " +
                std::to_string(int64_t{1} << tiles.heightShift) + " pixels need a ring of " +
-               SizeText(ringBytes) + ", above the limit of " +
-               SizeText(TileScroller::MaxRingBytes);
+               need + ", above the limit of " + limit;
     return false;
 }
 

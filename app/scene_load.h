@@ -33,7 +33,8 @@ bool LoadScenePalette(LoadedScene& scene, const std::string& directory, std::str
 // "tile.bin": tileSet, then the scroller's ring for a screen of screenWidth x
 // screenHeight, which must stay within TileScroller::MaxRingBytes:
 // `cannot build the scroller: tiles of 1 × 1048576 pixels need a ring of
-// 1.3 GB, above the limit of 256 MB`. The tile set stays in the state then.
+// 1.3 GB, above the limit of 256 MB` (in bytes where both sizes would round
+// alike). The tile set stays in the state then.
 bool LoadTiles(LoadedScene& scene, const std::string& directory, int32_t screenWidth,
                int32_t screenHeight, std::string* failure);
 

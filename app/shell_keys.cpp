@@ -9,7 +9,8 @@ bool scenePaused = false;
 
 void HandleShellKeys(SpanDisplay& display) {
     if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
-    if (GetAsyncKeyState(VK_F12) & 1) SaveShownFrame(display);
+    // One file a press: presses between two passes show the same frame.
+    for (UINT presses = TakeKeyPresses(VK_F12); presses > 0; --presses) SaveShownFrame(display);
     if (!scenePaused) {
         if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(display);
         return;

@@ -67,6 +67,11 @@ constexpr BOOL FALSE = 0;
 // since the previous query of that key, 0 otherwise.
 SHORT GetAsyncKeyState(int virtualKey);
 
+// Not the system's: the presses of the key (repeats not counted) since the
+// previous call for that key, which GetAsyncKeyState's press bit merges into
+// one. Neither call consumes what the other reports.
+UINT TakeKeyPresses(int virtualKey);
+
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_RETURN = 0x0D;
@@ -417,3 +422,8 @@ static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 ent
 // A letter's virtual key is its capital's character code; the system's
 // headers name none of them.
 constexpr int VK_P = 'P';
+
+#ifdef _WIN32
+// The system counts no presses: at most the one its press bit reports.
+inline UINT TakeKeyPresses(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 1) ? 1 : 0; }
+#endif

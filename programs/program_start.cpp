@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/frame_driver.h"
 #include "app/timed_run.h"
@@ -50,9 +51,16 @@ bool UseDataDirectory(const ProgramDescription& program, const std::string& dire
     return true;
 }
 
+// The whole path, however long: getcwd refuses a buffer too short (ERANGE),
+// so the buffer grows until the path fits. Empty only when the system cannot
+// tell the path (the directory was removed, or a parent cannot be read).
 std::string CurrentDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() >= (size_t{1} << 24)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
 }
 
 }  // namespace

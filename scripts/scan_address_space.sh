@@ -2,6 +2,11 @@
 # Runs both programs and every demo-assets command under a range of
 # address-space limits (ulimit -v) and fails if any of them dies of a signal:
 # whatever allocation fails, the answer must be a clean status 0 or 1.
+# The commands that write (make, render's images and GIFs, export, import of
+# TMX and Tiled JSON) write into an empty folder on every run: with status 0
+# it must then hold exactly what the same command wrote without a limit, with
+# status 1 no file at all (nothing half-written, no temporary), and the tool's
+# status 1 is exactly one line.
 #
 #   scripts/scan_address_space.sh [BUILD_DIR]
 #
@@ -45,6 +50,10 @@ trap 'rm -rf "$scratch"' EXIT
 
 failures=0
 ulimit -c 0
+# Set by scan_writes: the folder a writing command writes into, emptied
+# before each run, and the folder holding what it wrote without a limit.
+out=$scratch/out
+reference=
 
 # dies_in_loader LIMIT_KB COMMAND...: true when, run again under gdb at that
 # limit, the command dies inside the dynamic loader's own start (the C library's
@@ -64,6 +73,7 @@ dies_in_loader() {
 run() {
   local limit=$1 patience=$2
   shift 2
+  if [ -n "$reference" ]; then rm -rf "$out" && mkdir "$out"; fi
   (ulimit -v "$limit" && exec "$@") >/dev/null 2>"$scratch/err" &
   local pid=$! waited=0
   if [ "$patience" != "-" ]; then
@@ -81,11 +91,20 @@ run() {
   local status=$?
   if [ $status -eq 0 ]; then
     outcome=0
+    if [ -n "$reference" ] && ! diff -r "$reference" "$out" >/dev/null 2>&1; then
+      outcome="status 0 writing other than an unlimited run: $(diff -rq "$reference" "$out" 2>&1 | head -n 3 | tr '\n' ' ')"
+    fi
   elif [ $status -eq 1 ]; then
-    if tail -n 1 "$scratch/err" | grep -q "^$(basename "$1"): "; then
-      outcome=1
-    else
+    local left=
+    [ -n "$reference" ] && left=$(cd "$out" && find . -mindepth 1 ! -type d | head -n 5 | tr '\n' ' ')
+    if ! tail -n 1 "$scratch/err" | grep -q "^$(basename "$1"): "; then
       outcome="status 1 without the program's line"
+    elif [ "$(basename "$1")" = demo-assets ] && [ "$(wc -l <"$scratch/err")" -ne 1 ]; then
+      outcome="status 1 with $(wc -l <"$scratch/err") lines"
+    elif [ -n "$left" ]; then
+      outcome="status 1 leaving $left"
+    else
+      outcome=1
     fi
   elif [ $status -eq 127 ] && grep -q "error while loading shared libraries" "$scratch/err"; then
     outcome=loader
@@ -121,23 +140,72 @@ scan() {
   if [ -n "$bad" ]; then echo "  FAILED:$bad"; fi
 }
 
+# scan_writes NAME FROM_KB TO_KB STEP_KB COMMAND...: scan for a command
+# whose output lies in $out, judged against its run without a limit.
+scan_writes() {
+  local name=$1 from=$2 to=$3 step=$4
+  shift 4
+  rm -rf "$out" "$scratch/reference" && mkdir "$out"
+  if ! "$@" >/dev/null 2>"$scratch/err"; then
+    echo "$name: fails without a limit: $(head -n 1 "$scratch/err")"
+    failures=$((failures + 1))
+    return
+  fi
+  mv "$out" "$scratch/reference"
+  reference=$scratch/reference
+  scan "$name" "$from" "$to" "$step" - "$@"
+  reference=
+}
+
+# attribute ELEMENT NAME FILE: the number an XML element's attribute holds.
+attribute() {
+  sed -n "s/.*<$1 [^>]* $2=\"\([0-9]*\)\".*/\1/p" "$3" | head -n 1
+}
+
+# The scene exported once, and the same map as Tiled JSON with its tile set
+# inside, both of which import reads back into the data set.
+scene=$scratch/scene
+"$build/demo-assets" export "$scratch/data" "$scene" >/dev/null || exit 1
+cells=$(sed -n '/<data/,/<\/data>/{/</d;p}' "$scene/scene.tmx" | tr -d '\n')
+w=$(attribute map width "$scene/scene.tmx")
+h=$(attribute map height "$scene/scene.tmx")
+tw=$(attribute map tilewidth "$scene/scene.tmx")
+th=$(attribute map tileheight "$scene/scene.tmx")
+printf '{"type":"map","orientation":"orthogonal","renderorder":"right-down","infinite":false,
+"width":%s,"height":%s,"tilewidth":%s,"tileheight":%s,
+"tilesets":[{"firstgid":1,"name":"tiles","tilewidth":%s,"tileheight":%s,"tilecount":%s,
+"columns":%s,"image":"tiles.png","imagewidth":%s,"imageheight":%s}],
+"layers":[{"type":"tilelayer","id":1,"name":"map","width":%s,"height":%s,"data":[%s]}]}\n' \
+  "$w" "$h" "$tw" "$th" "$tw" "$th" "$(attribute tileset tilecount "$scene/tiles.tsx")" \
+  "$(attribute tileset columns "$scene/tiles.tsx")" "$(attribute image width "$scene/tiles.tsx")" \
+  "$(attribute image height "$scene/tiles.tsx")" "$w" "$h" "$cells" >"$scene/scene.tmj"
+
 export SDL_VIDEODRIVER=dummy
 data=$scratch/data
 cd "$data" || exit 1
 scan "demo-gdi" 20000 48000 250 0.5 "$build/demo-gdi"
 scan "demo-ddraw" 20000 48000 250 0.5 "$build/demo-ddraw"
-scan "demo-assets make" 5000 12000 100 - "$build/demo-assets" make "$scratch/made"
+scan_writes "demo-assets make" 5000 12000 100 "$build/demo-assets" make "$out/made"
 scan "demo-assets check" 5000 12000 100 - "$build/demo-assets" check "$data"
-scan "demo-assets render" 5000 16000 100 - "$build/demo-assets" render "$data" "$scratch/frame.png"
+scan_writes "demo-assets render" 5000 16000 100 "$build/demo-assets" render "$data" "$out/frame.png"
 # The largest frame the default map serves, written as a BMP.
-scan "demo-assets render 3040x2272" 5000 60000 500 - \
-  "$build/demo-assets" render "$data" "$scratch/frame.bmp" --size 3040x2272
+scan_writes "demo-assets render 3040x2272" 5000 60000 500 \
+  "$build/demo-assets" render "$data" "$out/frame.bmp" --size 3040x2272
 # A frame too large for the ring's limit.
 scan "demo-assets render 32767x32767" 5000 2105000 300000 - \
   "$build/demo-assets" render "$data" "$scratch/frame.bmp" --size 32767x32767
+scan_writes "demo-assets render GIF" 5000 16000 100 \
+  "$build/demo-assets" render "$data" "$out/frames.gif" --frames 1-5
+scan_writes "demo-assets render GIF 1600x1200" 5000 60000 500 \
+  "$build/demo-assets" render "$data" "$out/frames.gif" --frames 1-3 --size 1600x1200
+scan_writes "demo-assets export" 5000 12000 100 "$build/demo-assets" export "$data" "$out/scene"
+scan_writes "demo-assets import TMX" 5000 12000 100 \
+  "$build/demo-assets" import "$scene/scene.tmx" "$out/data"
+scan_writes "demo-assets import TMJ" 5000 12000 100 \
+  "$build/demo-assets" import "$scene/scene.tmj" "$out/data"
 
 if [ $failures -gt 0 ]; then
-  echo "scan_address_space: $failures runs died of a signal or did not end cleanly"
+  echo "scan_address_space: $failures runs died of a signal, did not end cleanly or left a wrong file"
   exit 1
 fi
 echo "scan_address_space: every run ended with status 0 or 1"

@@ -10,7 +10,10 @@ void KeyChanged(int virtualKey, uint8_t sourceBit, bool down, bool repeat) {
     KeyRecord& record = state.keys[virtualKey];
     if (down) {
         record.downSources |= sourceBit;
-        if (!repeat) record.pressed = true;
+        if (!repeat) {
+            record.pressed = true;
+            if (record.presses < UINT32_MAX) ++record.presses;
+        }
     } else {
         record.downSources &= static_cast<uint8_t>(~sourceBit);
     }
@@ -26,4 +29,13 @@ SHORT GetAsyncKeyState(int virtualKey) {
     if (record.pressed) result = static_cast<SHORT>(result | 1);
     record.pressed = false;
     return result;
+}
+
+UINT TakeKeyPresses(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return 0;
+    layer::PumpKeyEvents();
+    layer::KeyRecord& record = layer::state.keys[virtualKey];
+    const UINT presses = record.presses;
+    record.presses = 0;
+    return presses;
 }

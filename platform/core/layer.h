@@ -84,6 +84,7 @@ struct WindowClass {
 struct KeyRecord {
     uint8_t downSources = 0;
     bool pressed = false;
+    uint32_t presses = 0;  // since the last TakeKeyPresses, saturating
 };
 
 struct LayerState {

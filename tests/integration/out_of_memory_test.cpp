@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,7 @@ TEST_F(OutOfMemoryTest, EachProgramEndsWithItsNameTheFileAndTheBlock) {
         {"demo-ddraw", {DEMO_DDRAW}},
         {"demo-assets", {DEMO_ASSETS, "check", "."}},
         {"demo-assets", {DEMO_ASSETS, "render", ".", root + "/frame.png"}},
+        {"demo-assets", {DEMO_ASSETS, "render", ".", root + "/frames.gif", "--frames", "1-3"}},
     };
     const std::regex line(
         "(demo-[a-z]+): out of memory while loading \"map\\.bin\": no block of ([0-9]+) bytes");
@@ -129,7 +131,12 @@ TEST_F(OutOfMemoryTest, EachProgramEndsWithItsNameTheFileAndTheBlock) {
         // The block holds the cells and the map's records besides.
         EXPECT_GT(std::stoll(parts[2].str()), CellBytes);
         EXPECT_LT(std::stoll(parts[2].str()), CellBytes + 65536);
-        EXPECT_FALSE(fs::exists(root + "/frame.png"));
+        // Nothing of an output the tool had open: no image, no temporary.
+        std::vector<std::string> entries;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root))
+            entries.push_back(entry.path().filename().string());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"data", "err", "out"}));
     }
 }
 

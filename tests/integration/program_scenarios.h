@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -493,6 +494,89 @@ TEST(ProgramKeysTest, F12SavesTheFrameShownUnderTheNextFreeName) {
     EXPECT_NE(stat((directory + "/pALISTO-0004.png").c_str(), &status), 0);
     // Nothing but the three images: no temporary file is left.
     EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 3").c_str()), 0);
+}
+
+// Every press of F12 saves a file, however many come between two passes of
+// the loop: twenty after frame 3 (each pressed and released, one repeating),
+// then one held with repeats after frame 5.
+TEST(ProgramKeysTest, F12SavesOneFileForEveryPress) {
+    const std::string directory = CurrentDirectory() + "/presses-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(directory) + " && mkdir " + Quoted(directory)).c_str()), 0);
+    ProgramRun run;
+    shellSettings.saveDirectory = directory;
+    run.AfterFrame(3, [] {
+        for (int press = 0; press < 20; ++press) {
+            TestKey(VK_F12, KeyAction::Press);
+            if (press == 7) TestKey(VK_F12, KeyAction::Repeat);
+            TestKey(VK_F12, KeyAction::Release);
+        }
+    });
+    run.AfterFrame(5, [] {
+        TestKey(VK_F12, KeyAction::Press);
+        TestKey(VK_F12, KeyAction::Repeat);
+        TestKey(VK_F12, KeyAction::Repeat);
+    });
+    run.AfterFrame(6, [] { TestKey(VK_F12, KeyAction::Release); });
+    PressEscapeAfter(run, 7);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run.RunWinMain(DataSet()), 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    std::string expected;
+    for (int number = 1; number <= 21; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/pALISTO-%04d.png", number);
+        expected += std::string(programName) + ": saved the frame as " + directory + name + "\n";
+        const IndexedPng image = ReadIndexedPng(directory + name);
+        EXPECT_TRUE(image.indexed) << name;
+        ExpectSameFrame(image.frame, RenderReference(number <= 20 ? 3 : 5, 0, 0, {}));
+    }
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(std::system(("test $(ls -A " + Quoted(directory) + " | wc -l) -eq 21").c_str()), 0);
+}
+
+// Started in a directory whose path is longer than the system's limit, the
+// program still knows the whole path, so F12's line names it: the system
+// refuses that path, and nothing is written there or anywhere else.
+TEST(ProgramKeysTest, F12FromADirectoryPastThePathLimitSaysWhyInOneLine) {
+    const std::string data = DataSet();
+    const std::string start = CurrentDirectory();
+    const std::string top = start + "/long-" + programName;
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(top) + " && mkdir " + Quoted(top)).c_str()), 0);
+    ASSERT_EQ(chdir(top.c_str()), 0);
+    std::string deep = top;
+    const std::string step(200, 'd');
+    while (deep.size() <= PATH_MAX) {
+        ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(step.c_str()), 0);
+        deep += "/" + step;
+    }
+    ProgramRun run;
+    ProgramOptions options;
+    const char* const argv[] = {programName, "--data", data.c_str()};
+    const int prepared = PrepareWinMain(thisProgram, 3, argv, &options);
+    const std::string saveDirectory = shellSettings.saveDirectory;
+    run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
+    PressEscapeAfter(run, 4);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = prepared == -1 ? run.RunWinMain(data) : prepared;
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string complained = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(start.c_str()), 0);
+
+    EXPECT_EQ(prepared, -1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(saveDirectory, deep);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(complained, std::string(programName) + ": cannot write \"" + deep +
+                              "/pALISTO-0001.png\": File name too long\n");
+    EXPECT_EQ(std::system(("test -z \"$(find " + Quoted(top) + " " + Quoted(start) +
+                           " -maxdepth 1 -name 'pALISTO*')$(find " + Quoted(top) + " -type f)\"")
+                              .c_str()),
+              0)
+        << "a frame was saved";
+    EXPECT_EQ(std::system(("rm -rf " + Quoted(top)).c_str()), 0);
 }
 
 // A save that cannot be written is one line, nothing is written, and the

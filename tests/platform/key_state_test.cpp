@@ -1,4 +1,4 @@
-// GetAsyncKeyState over SDL's key and button events.
+// GetAsyncKeyState and TakeKeyPresses over SDL's key and button events.
 
 #include <SDL.h>
 
@@ -70,6 +70,29 @@ TEST_F(KeyStateTest, KeysAreIndependent) {
     TestKey(VK_UP, KeyAction::Release);
     EXPECT_TRUE(Held(GetAsyncKeyState(VK_LEFT)));
     EXPECT_TRUE(PressedSinceLastQuery(GetAsyncKeyState(VK_UP)));
+}
+
+// TakeKeyPresses counts what GetAsyncKeyState's press bit merges, and the two
+// consume nothing of each other's.
+TEST_F(KeyStateTest, PressesAreCountedSinceTheLastTakeApartFromThePressBit) {
+    EXPECT_EQ(TakeKeyPresses(VK_F12), 0u);
+    for (int press = 0; press < 20; ++press) {
+        TestKey(VK_F12, KeyAction::Press);
+        TestKey(VK_F12, KeyAction::Repeat);
+        TestKey(VK_F12, KeyAction::Release);
+    }
+    const SHORT state = GetAsyncKeyState(VK_F12);
+    EXPECT_EQ(state, 1);  // up, and one press for all twenty
+    EXPECT_EQ(TakeKeyPresses(VK_F12), 20u);
+    EXPECT_EQ(TakeKeyPresses(VK_F12), 0u);
+
+    TestKey(VK_F12, KeyAction::Press);
+    EXPECT_EQ(TakeKeyPresses(VK_F12), 1u);
+    EXPECT_EQ(GetAsyncKeyState(VK_F12), static_cast<SHORT>(INT16_MIN | 1));
+    TestKey(VK_F12, KeyAction::Release);
+    EXPECT_EQ(TakeKeyPresses(VK_F2), 0u);
+    EXPECT_EQ(TakeKeyPresses(-1), 0u);
+    EXPECT_EQ(TakeKeyPresses(256), 0u);
 }
 
 TEST_F(KeyStateTest, KeyEventsReachTheStateThroughTheMessagePumpToo) {

@@ -2,7 +2,10 @@
 // lines they print, and the files they write.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -292,6 +295,87 @@ TEST_F(DemoAssetsTest, RenderFailuresEndWithOneLine) {
         RunTool("render " + data.path + " " + (out / "b.bmp") + " --frames 3 --hold escape@3-3")
             .status,
         0);
+}
+
+// One run of the tool with its own accounting: status, standard error and
+// the peak resident memory of that process alone.
+struct MeasuredRun {
+    int status = -1;
+    std::string err;
+    long peakKilobytes = 0;
+};
+
+MeasuredRun RunMeasured(std::vector<std::string> arguments) {
+    Scratch streams;
+    const std::string errPath = streams / "err";
+    arguments.insert(arguments.begin(), DEMO_ASSETS);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    MeasuredRun run;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+        ADD_FAILURE() << "cannot run " << DEMO_ASSETS;
+        return run;
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = tool_test::ReadText(errPath);
+    run.peakKilobytes = usage.ru_maxrss;
+    return run;
+}
+
+// A frame whose ring the tiles cannot serve is refused with the load's line
+// before its screen is made: the run stays far below the frame's own bytes
+// (1 GB and 256 MB here). Just above the limit the sizes are told in bytes,
+// where megabytes would read alike. A file the load reads before the tiles
+// still gives its own line first, as the load would.
+TEST_F(DemoAssetsTest, RenderRefusesAFrameTooLargeForTheRingBeforeMakingIt) {
+    MakeData();
+    Scratch out;
+    // Ring and tail over 16 x 16 tiles: (ceil(W / 16) + 1) x 16 by
+    // (ceil(H / 16) + 1) x 16 + 1 bytes.
+    ASSERT_EQ(ReadBytes(data / "tile.bin").at(0), 4);
+    ASSERT_EQ(ReadBytes(data / "tile.bin").at(1), 4);
+    const std::string ring = "demo-assets: cannot build the scroller: tiles of 16 \u00d7 16 pixels "
+                             "need a ring of ";
+    const struct {
+        const char* size;
+        std::string line;
+    } cases[] = {
+        // 32784 x 32785 = 1,074,823,440 bytes.
+        {"32767x32767", ring + "1.0 GB, above the limit of 256 MB"},
+        // 16384 x 16385 = 268,451,840 bytes, 16,384 above the limit.
+        {"16368x16368", ring + "268451840 bytes, above the limit of 268435456 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const MeasuredRun run = RunMeasured({"render", data.path, out / "a.bmp", "--size", c.size});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_LT(run.peakKilobytes, 200 * 1024);
+    }
+    std::vector<uint8_t> sprite = ReadBytes(data / "veltor.bmp");
+    sprite.resize(sprite.size() / 2);
+    WriteBytes(data / "veltor.bmp", sprite);
+    const MeasuredRun run =
+        RunMeasured({"render", data.path, out / "a.bmp", "--size", "32767x32767"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "demo-assets: " +
+                           ReaderLine(data.path, "veltor.bmp",
+                                      [](const char* f, std::string* r) { return LoadBitmap8(f, r); }) +
+                           "\n");
+    EXPECT_LT(run.peakKilobytes, 200 * 1024);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + out.path + "')\"").c_str()), 0)
+        << "a refused render left a file";
 }
 
 TEST_F(DemoAssetsTest, BadArgumentsSayWhatIsWrongThenPrintUsage) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -89,20 +90,33 @@ TEST_F(FullDiskTest, RenderLeavesNoPartOfAnImageAndKeepsTheEarlierOne) {
     Scratch data;
     ASSERT_EQ(RunTool("make " + data.path).status, 0);
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-    // A 1600 × 1200 frame is some 1.9 MB as a BMP and 100 KB as an indexed
-    // PNG or as the first frame of a GIF; each is started on a disk with less
-    // room than that. giflib goes on writing after the disk refuses: the line
-    // is still the disk's reason.
-    std::vector<uint8_t> filler(150 * 1024, 1);
-    WriteBytes(disk / "filler", filler);
-    for (const char* name : {"frame.png", "frame.bmp", "frame.gif"}) {
-        SCOPED_TRACE(name);
-        WriteBytes(disk / name, earlier);
-        const auto before = Contents(disk.path);
-        const std::string frames = std::string(name) == "frame.gif" ? " --frames 1-3" : "";
-        ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name) +
-                                   " --size 1600x1200" + frames));
-        EXPECT_EQ(Contents(disk.path), before);
+    // The disk refuses at two points. A 1600 × 1200 frame is some 1.9 MB as a
+    // BMP and 100 KB as an indexed PNG or as the first frame of a GIF, each
+    // started with less room than that: a write fails part way (and giflib
+    // goes on writing after the refusal). A 16 × 16 frame on a disk filled to
+    // its last page fits in the stream's buffer: the refusal comes with the
+    // flush. Either way the line is the disk's reason.
+    const struct {
+        const char* size;
+        size_t fillerBytes;  // written until the disk refuses when larger than it
+    } disks[] = {{"1600x1200", 150 * 1024}, {"16x16", 400 * 1024}};
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.size);
+        std::FILE* filler = std::fopen((disk / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::vector<uint8_t> block(1024, 1);
+        for (size_t written = 0; written < d.fillerBytes; written += block.size())
+            if (std::fwrite(block.data(), 1, block.size(), filler) != block.size()) break;
+        std::fclose(filler);
+        for (const char* name : {"frame.png", "frame.bmp", "frame.gif"}) {
+            SCOPED_TRACE(name);
+            WriteBytes(disk / name, earlier);
+            const auto before = Contents(disk.path);
+            const std::string frames = std::string(name) == "frame.gif" ? " --frames 1-3" : "";
+            ExpectFullDiskLine(RunTool("render " + data.path + " " + (disk / name) + " --size " +
+                                       d.size + frames));
+            EXPECT_EQ(Contents(disk.path), before);
+        }
     }
 }
 
