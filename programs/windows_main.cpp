@@ -12,9 +12,19 @@
 #include "programs/program_start.h"
 #include "programs/this_program.h"
 
+namespace {
+
+std::string ProgramPath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ProgramOptions options;
-    const int ended = PrepareWinMain(thisProgram, argc, argv, &options);
+    const int ended = PrepareWinMain(thisProgram, argc, argv, ProgramPath(), &options);
     if (ended >= 0) return ended;
     const int status =
         WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
