@@ -139,11 +139,10 @@ TEST_P(WineProgramTest, ArrowTapScrollsExactlyOneStepOfThreePixels) {
     for (const Key& key : Arrows) {
         SCOPED_TRACE(key.name);
         const ViewPosition before = view;
-        // Pressed and released at once: under Wine frames are not paced to
-        // the refresh, and a key held for even a few milliseconds spans
-        // frames. A tap between two frames is seen by the next one alone.
-        ASSERT_TRUE(Xdotool(server, {"keydown", "--delay", "0", key.name, "keyup", "--delay", "0",
-                                     key.name}));
+        // A tap as a user makes it (xdotool's own, held for 12 ms): the
+        // frames come at the refresh rate, so at most one frame sees the key
+        // down, and otherwise the next one sees that it was pressed.
+        ASSERT_TRUE(Xdotool(server, {"key", key.name}));
         ASSERT_TRUE(SettledView(window, mask, before, view, reason)) << reason;
         EXPECT_EQ(view.x - before.x, 3 * key.dx) << "one tap, one step of 3 pixels";
         EXPECT_EQ(view.y - before.y, 3 * key.dy) << "one tap, one step of 3 pixels";
