@@ -5,7 +5,8 @@
 //
 // Frames are paced by the shell's loop (windows_refresh.h): neither GDI's
 // copy nor a flip under Wine waits for the refresh. --no-vsync and a timed
-// run leave them unpaced.
+// run leave them unpaced. --scale and --window are read as everywhere and
+// change nothing here: the displays show the frame 1:1.
 
 #include "app/shell.h"
 #include "platform/win32.h"
