@@ -20,12 +20,11 @@ public:
     FramePacer(const PacerClock& clock, int32_t refreshRate);
 
     // Called once after each frame is presented. Returns when the next frame is
-    // due: a refresh period after the previous one was due, or at once when
-    // the frame was late by more than a period (after a pause, a slow frame),
-    // from which the schedule starts again.
+    // due, a refresh period after the previous one was: at once when the
+    // present itself has taken that long (within an eighth of a period), else
+    // after the system's wait or the timer. A frame late by more than a period
+    // (after a pause, a slow frame) starts the schedule again.
     void WaitForNextFrame();
-
-    uint64_t Period() const { return period_; }
 
 private:
     PacerClock clock_;

@@ -60,7 +60,7 @@ TEST(FramePacerTest, FastFramesComeOnePeriodApartAtTheMonitorsRateOrSixty) {
     PacerClock clock{Now, Second, Sleep, nullptr};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
-        const PacedRun run = RunFrames(clock, c.rate, {10, 10, 300, 10, 790});
+        const PacedRun run = RunFrames(clock, c.rate, {10, 10, 300, 10, 600});
         EXPECT_EQ(Gaps(run), std::vector<uint64_t>(4, c.period));
     }
 }
@@ -81,6 +81,12 @@ TEST(FramePacerTest, ASystemWaitThatWaitsReplacesTheTimerAndOneThatDoesNotIsCove
     const PacedRun composed = RunFrames(clock, 60, {10, 10, 600, 10});
     EXPECT_EQ(composed.slept, 0u) << "the system's wait already brought the next refresh";
     EXPECT_EQ(Gaps(composed), (std::vector<uint64_t>{1000, 1000, 1000}));
+
+    // A present that took the whole period (a flip that waited for the
+    // refresh) loses no refresh to the system's wait.
+    const PacedRun flips = RunFrames(clock, 60, {1000, 1000, 1000, 1000});
+    EXPECT_EQ(flips.slept, 0u);
+    EXPECT_EQ(Gaps(flips), (std::vector<uint64_t>{1000, 1000, 1000}));
 
     waitReallyWaits = false;
     const PacedRun wine = RunFrames(clock, 60, {10, 10, 600, 10});
