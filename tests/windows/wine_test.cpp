@@ -98,10 +98,12 @@ protected:
         EndWine();
     }
 
+    // The program at its path in the build unless programPath names a copy.
     void Launch(const std::string& dataDirectory = "",
-                const std::vector<std::string>& arguments = {}) {
+                const std::vector<std::string>& arguments = {},
+                const std::string& programPath = "") {
         LaunchOptions options;
-        options.arguments = {"wine", Param().path};
+        options.arguments = {"wine", programPath.empty() ? Param().path : programPath};
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = WineEnvironment({"DISPLAY=" + server.display});
         // Empty: the suite's data set.
@@ -190,6 +192,36 @@ TEST_P(WineProgramTest, MissingMapEndsWithStatusOneAndOneLineNamingIt) {
     std::string windowsPath = "Z:" + data;
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     EXPECT_NE(lines[0].find(windowsPath), std::string::npos) << lines[0];
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
+}
+
+// A double-click starts the program in its own folder, a shell anywhere:
+// started in a folder without data, the program reads data\ beside it.
+TEST_P(WineProgramTest, StartedElsewhereTheProgramReadsTheDataBesideIt) {
+    const std::string folder = caseDirectory + "/installed";
+    const std::string elsewhere = caseDirectory + "/elsewhere";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    const std::string copy = folder + "/" + fs::path(Param().path).filename().string();
+    fs::copy_file(Param().path, copy);
+    fs::copy(suite.data, folder + "/data");
+    Launch(elsewhere, {}, copy);
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    ExpectSteadySceneAndBlock(window);
+}
+
+// --data naming a file is refused by its kind, in one line, before any window.
+TEST_P(WineProgramTest, DataNamingAFileIsNotADirectory) {
+    const std::string file = suite.data + "/map.bin";
+    Launch("", {"--data", file});
+    ASSERT_TRUE(WaitForExit(program, limits.scene)) << Param().name << " still runs";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    const std::vector<std::string> lines = WindowsLines(ErrorOutput());
+    ASSERT_EQ(lines.size(), 1u) << "standard error: " << ErrorOutput();
+    EXPECT_EQ(lines[0], std::string(Param().name) + ": cannot read the data directory \"" + file +
+                            "\": not a directory");
     EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
 }
 
