@@ -1,5 +1,8 @@
 #include "programs/windows_console.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +19,22 @@ bool Given(DWORD stream) {
     const HANDLE handle = GetStdHandle(stream);
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Points stream (descriptor number) at path, a file or CONOUT$. A stream
+// that had no handle at start-up has no descriptor (-2), which freopen
+// refuses (Wine's C library): the path gets the stream's own number, which
+// the stream is then set to write to.
+bool Redirect(std::FILE* stream, int number, const char* path) {
+    if (std::freopen(path, "w", stream) != nullptr) return true;
+    const int file = _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, 0600);
+    if (file < 0) return false;
+    const bool moved = _dup2(file, number) == 0;
+    _close(file);
+    if (!moved) return false;
+    stream->_file = number;
+    stream->_flag = _IOWRT;
+    return true;
 }
 
 // At exit, whichever way the program ends: what standard error received, in
@@ -40,7 +59,7 @@ void CaptureErrors() {
     const DWORD length = GetTempPathA(MAX_PATH, folder);
     if (length == 0 || length > MAX_PATH) return;
     if (GetTempFileNameA(folder, "dmo", 0, capturePath) == 0) return;
-    if (std::freopen(capturePath, "w", stderr) == nullptr) {
+    if (!Redirect(stderr, 2, capturePath)) {
         DeleteFileA(capturePath);
         return;
     }
@@ -55,8 +74,8 @@ void ConnectStandardStreams(const char* programName) {
     const bool errors = Given(STD_ERROR_HANDLE);
     if (output && errors) return;
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        if (!output) std::freopen("CONOUT$", "w", stdout);
-        if (!errors) std::freopen("CONOUT$", "w", stderr);
+        if (!output) Redirect(stdout, 1, "CONOUT$");
+        if (!errors) Redirect(stderr, 2, "CONOUT$");
         return;
     }
     if (!errors) CaptureErrors();

@@ -225,6 +225,32 @@ TEST_P(WineProgramTest, DataNamingAFileIsNotADirectory) {
     EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
 }
 
+// Started as from Explorer (no console, no standard handles: the starter
+// probe), the program shows its error in a message box titled with its name
+// and ends with status 1 once the box is closed.
+TEST_P(WineProgramTest, WithoutAConsoleAnErrorIsShownInAMessageBox) {
+    const auto windowsPath = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "Z:" + path;
+    };
+    Launch("", {windowsPath(Param().path) + " --data " + windowsPath(caseDirectory + "/none")},
+           DEMO_DETACHED_START);
+    std::vector<WindowId> boxes;
+    const Clock::time_point start = Clock::now();
+    while (boxes.empty() && Clock::now() - start < limits.scene && ProgramEnded().empty()) {
+        SleepFor(Milliseconds(100));
+        boxes = FindWindows(server, Param().name);
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "no message box; the program " << ProgramEnded();
+    EXPECT_TRUE(ProgramEnded().empty()) << "the program ended before its box was closed";
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "the scene's window opened";
+    std::string reason;
+    ASSERT_TRUE(SendCloseRequest(server.display, boxes[0], reason)) << reason;
+    ASSERT_TRUE(WaitForExit(program, limits.scene)) << "the box was closed, the program runs on";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    EXPECT_EQ(ErrorOutput(), "") << "the line went to the box, not to a stream";
+}
+
 // The options reach the Windows program through WinMain's command line: --help
 // prints the same usage as on Linux and ends at once, before any window.
 TEST_P(WineProgramTest, HelpPrintsTheUsageAndEndsWithoutAWindow) {
