@@ -84,6 +84,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                     RunTimedFrame();
                 } else {
                     RunFrame();
+                    if (shellSettings.pacer) shellSettings.pacer->WaitForNextFrame();
                 }
             } else if (running) {
                 // Nothing is drawn while inactive or paused: sleep until the

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/pacer.h"
 #include "platform/win32.h"
 
 // What the entry point tells the shell before WinMain.
@@ -10,6 +11,9 @@ struct ShellSettings {
     const char* programName = "";  // starts every line the shell writes
     const char* windowClass = "";  // registered by WinMain; the displays' windows have it
     std::string saveDirectory;     // where F12 saves; empty for the current directory
+    // Waits after each frame where presenting does not wait for the refresh
+    // (the Windows build); null where the display or the layer paces itself.
+    FramePacer* pacer = nullptr;
 };
 extern ShellSettings shellSettings;
 
@@ -21,8 +25,9 @@ extern HINSTANCE appInstance;
 // input device, and runs the message loop: each pass takes at most one waiting
 // message without waiting and dispatches it, then, while the program is
 // active, reads the programs' own keys (app/shell_keys.h) and runs one frame
-// unless paused; while it is inactive or paused it waits in WaitMessage for
-// something new, until running is cleared. After StartTimedRun
+// unless paused, then waits for the next one when shellSettings.pacer is
+// set; while it is inactive or paused it waits in WaitMessage for something
+// new, until running is cleared. After StartTimedRun
 // (app/timed_run.h) the scripted user is the input and each frame is timed.
 // Deletes the display, then the input device. Returns the quit message's
 // wParam when the loop ended on it (0 after a closed window) and 0 when it

@@ -1,5 +1,7 @@
 #include "programs/layer_start.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "app/shell.h"
@@ -19,12 +21,20 @@ LayerSettings LayerSettingsFor(const ProgramOptions& options) {
     return settings;
 }
 
+// The program's own file, which the data beside it and an installation's
+// set are found from; empty where the system does not say (the browser).
+std::string ProgramPath() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, size_t(length)) : std::string();
+}
+
 }  // namespace
 
 int RunOverLayer(const ProgramDescription& program, int argc, char** argv) {
     NameProgram(program.name);
     ProgramOptions options;
-    const int ended = PrepareWinMain(program, argc, argv, &options);
+    const int ended = PrepareWinMain(program, argc, argv, ProgramPath(), &options);
     if (ended >= 0) return ended;
     ApplyLayerSettings(LayerSettingsFor(options));
 

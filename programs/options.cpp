@@ -106,7 +106,7 @@ std::string UsageText(const ProgramDescription& program) {
     text +=
         "\n"
         "options:\n"
-        "  --data DIR       read the data files from DIR (default: the current directory)\n";
+        "  --data DIR       read the data files from DIR (default: see below)\n";
     if (fullScreen) {
         text += "  --window         run in a window of " + frame + " times the scale\n";
         text += "  --scale N|auto   with --window: N = 1 to 8, or the largest that fits the screen\n";
@@ -137,7 +137,8 @@ std::string UsageText(const ProgramDescription& program) {
         "                   the cheaper one for this machine; the timed run names it)\n"
         "  DEMO_PRESENT_REPORT=1          say which one each window took, and why\n"
         "\n"
-        "data files, looked for in DIR or the current directory:\n"
+        "data files, looked for in DIR, else in the first of: the current directory\n"
+        "when it holds any of them, data/ beside the program, the installed set:\n"
         "  ";
     const char* const files[] = {SweepingSpriteFile, CornerSpriteFile, AnimationFile,
                                  PaletteFile,        TileSetFile,      TileMapFile};

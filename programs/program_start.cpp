@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "app/frame_driver.h"
 #include "app/timed_run.h"
+#include "programs/data_search.h"
 
 namespace {
 
@@ -33,21 +35,24 @@ int ReadCommandLine(const ProgramDescription& program, int argc, const char* con
     return -1;
 }
 
-bool RefuseDataDirectory(const ProgramDescription& program, const std::string& directory) {
+bool RefuseDataDirectory(const ProgramDescription& program, const std::string& directory,
+                         const char* reason) {
     std::fprintf(stderr, "%s: cannot read the data directory \"%s\": %s\n", program.name,
-                 directory.c_str(), std::strerror(errno));
+                 directory.c_str(), reason);
     return false;
 }
 
-bool UseDataDirectory(const ProgramDescription& program, const std::string& directory) {
-    if (!directory.empty()) {
-        // Opening it for listing is the test of a directory that can be read
-        // that every platform's C library offers alike.
-        DIR* opened = opendir(directory.c_str());
-        if (opened == nullptr) return RefuseDataDirectory(program, directory);
-        closedir(opened);
-    }
-    dataDirectory = directory;
+// A directory named by --data must be one that can be read: a file, a device
+// or a FIFO is refused by its kind (stat never opens it), before opening it
+// for listing, the test of a readable directory that every C library offers.
+bool CheckGivenDirectory(const ProgramDescription& program, const std::string& directory) {
+    struct stat found {};
+    if (stat(directory.c_str(), &found) != 0)
+        return RefuseDataDirectory(program, directory, std::strerror(errno));
+    if (!S_ISDIR(found.st_mode)) return RefuseDataDirectory(program, directory, "not a directory");
+    DIR* opened = opendir(directory.c_str());
+    if (opened == nullptr) return RefuseDataDirectory(program, directory, std::strerror(errno));
+    closedir(opened);
     return true;
 }
 
@@ -63,6 +68,35 @@ std::string CurrentDirectory() {
     return std::string(buffer.data());
 }
 
+// The places of data_search.h for a program at programPath. The installed
+// set's directory is found from the program's own folder, so an installation
+// moved to another prefix still finds it.
+DataPlaces PlacesFor(const std::string& programPath) {
+    DataPlaces places;
+    places.current = CurrentDirectory();
+    const std::string folder = FolderOf(programPath);
+    if (folder.empty()) return places;
+    places.besideProgram = folder + "data";
+#ifdef DEMO_INSTALLED_DATA_FROM_PROGRAM
+    places.installed = folder + DEMO_INSTALLED_DATA_FROM_PROGRAM;
+#endif
+    return places;
+}
+
+bool UseDataDirectory(const ProgramDescription& program, const std::string& given,
+                      const std::string& programPath) {
+    if (!given.empty()) {
+        if (!CheckGivenDirectory(program, given)) return false;
+        dataDirectory = given;
+        return true;
+    }
+    const DataPlaces places = PlacesFor(programPath);
+    const std::string found = FindDataDirectory(places);
+    // The current directory stays the empty name, as the load takes it.
+    dataDirectory = found == places.current ? std::string() : found;
+    return true;
+}
+
 }  // namespace
 
 ShellSettings ShellSettingsFor(const ProgramDescription& program) {
@@ -73,12 +107,12 @@ ShellSettings ShellSettingsFor(const ProgramDescription& program) {
 }
 
 int PrepareWinMain(const ProgramDescription& program, int argc, const char* const* argv,
-                   ProgramOptions* options) {
+                   const std::string& programPath, ProgramOptions* options) {
     const int ended = ReadCommandLine(program, argc, argv, options);
     if (ended >= 0) return ended;
     shellSettings = ShellSettingsFor(program);
     shellSettings.saveDirectory = CurrentDirectory();
-    if (!UseDataDirectory(program, options->dataDirectory)) return 1;
+    if (!UseDataDirectory(program, options->dataDirectory, programPath)) return 1;
     if (options->timedFrames > 0 && !StartTimedRun(options->timedFrames)) {
         std::fprintf(stderr, "%s: out of memory for the times of %lld frames\n", program.name,
                      static_cast<long long>(options->timedFrames));

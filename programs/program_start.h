@@ -18,13 +18,15 @@ ShellSettings ShellSettingsFor(const ProgramDescription& program);
 // *options, printing the usage or the version on standard output (status 0),
 // or one line naming the fault and then the usage on standard error (2);
 // installs ShellSettingsFor(program), saving F12's frames in the directory
-// the program was started in; checks that --data names a directory that can
-// be read and sets dataDirectory (app/frame_driver.h) to it; starts the timed
-// run of --timedemo (app/timed_run.h). A step that fails writes one line
-// (`demo-gdi: cannot read the data directory "x": No such file or directory`)
-// and gives status 1. -1 when WinMain is to run, otherwise the status to end with.
+// the program was started in; sets dataDirectory (app/frame_driver.h) to the
+// directory --data names when it is one that can be read, else to the first
+// place of programs/data_search.h that holds the set for a program at
+// programPath (the full path of its file; empty when unknown); starts the
+// timed run of --timedemo (app/timed_run.h). A step that fails writes one
+// line (`demo-gdi: cannot read the data directory "x": not a directory`) and
+// gives status 1. -1 when WinMain is to run, otherwise the status to end with.
 int PrepareWinMain(const ProgramDescription& program, int argc, const char* const* argv,
-                   ProgramOptions* options);
+                   const std::string& programPath, ProgramOptions* options);
 
 // After WinMain, for a timed run: its one line on standard output when WinMain
 // returned 0, followed by `, through the <presentPath> path` when presentPath

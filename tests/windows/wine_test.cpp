@@ -98,10 +98,12 @@ protected:
         EndWine();
     }
 
+    // The program at its path in the build unless programPath names a copy.
     void Launch(const std::string& dataDirectory = "",
-                const std::vector<std::string>& arguments = {}) {
+                const std::vector<std::string>& arguments = {},
+                const std::string& programPath = "") {
         LaunchOptions options;
-        options.arguments = {"wine", Param().path};
+        options.arguments = {"wine", programPath.empty() ? Param().path : programPath};
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.environment = WineEnvironment({"DISPLAY=" + server.display});
         // Empty: the suite's data set.
@@ -139,11 +141,10 @@ TEST_P(WineProgramTest, ArrowTapScrollsExactlyOneStepOfThreePixels) {
     for (const Key& key : Arrows) {
         SCOPED_TRACE(key.name);
         const ViewPosition before = view;
-        // Pressed and released at once: under Wine frames are not paced to
-        // the refresh, and a key held for even a few milliseconds spans
-        // frames. A tap between two frames is seen by the next one alone.
-        ASSERT_TRUE(Xdotool(server, {"keydown", "--delay", "0", key.name, "keyup", "--delay", "0",
-                                     key.name}));
+        // A tap as a user makes it (xdotool's own, held for 12 ms): the
+        // frames come at the refresh rate, so at most one frame sees the key
+        // down, and otherwise the next one sees that it was pressed.
+        ASSERT_TRUE(Xdotool(server, {"key", key.name}));
         ASSERT_TRUE(SettledView(window, mask, before, view, reason)) << reason;
         EXPECT_EQ(view.x - before.x, 3 * key.dx) << "one tap, one step of 3 pixels";
         EXPECT_EQ(view.y - before.y, 3 * key.dy) << "one tap, one step of 3 pixels";
@@ -192,6 +193,62 @@ TEST_P(WineProgramTest, MissingMapEndsWithStatusOneAndOneLineNamingIt) {
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     EXPECT_NE(lines[0].find(windowsPath), std::string::npos) << lines[0];
     EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
+}
+
+// A double-click starts the program in its own folder, a shell anywhere:
+// started in a folder without data, the program reads data\ beside it.
+TEST_P(WineProgramTest, StartedElsewhereTheProgramReadsTheDataBesideIt) {
+    const std::string folder = caseDirectory + "/installed";
+    const std::string elsewhere = caseDirectory + "/elsewhere";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    const std::string copy = folder + "/" + fs::path(Param().path).filename().string();
+    fs::copy_file(Param().path, copy);
+    fs::copy(suite.data, folder + "/data");
+    Launch(elsewhere, {}, copy);
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    ExpectSteadySceneAndBlock(window);
+}
+
+// --data naming a file is refused by its kind, in one line, before any window.
+TEST_P(WineProgramTest, DataNamingAFileIsNotADirectory) {
+    const std::string file = suite.data + "/map.bin";
+    Launch("", {"--data", file});
+    ASSERT_TRUE(WaitForExit(program, limits.scene)) << Param().name << " still runs";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    const std::vector<std::string> lines = WindowsLines(ErrorOutput());
+    ASSERT_EQ(lines.size(), 1u) << "standard error: " << ErrorOutput();
+    EXPECT_EQ(lines[0], std::string(Param().name) + ": cannot read the data directory \"" + file +
+                            "\": not a directory");
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
+}
+
+// Started as from Explorer (no console, no standard handles: the starter
+// probe), the program shows its error in a message box titled with its name
+// and ends with status 1 once the box is closed.
+TEST_P(WineProgramTest, WithoutAConsoleAnErrorIsShownInAMessageBox) {
+    const auto windowsPath = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "Z:" + path;
+    };
+    Launch("", {windowsPath(Param().path) + " --data " + windowsPath(caseDirectory + "/none")},
+           DEMO_DETACHED_START);
+    std::vector<WindowId> boxes;
+    const Clock::time_point start = Clock::now();
+    while (boxes.empty() && Clock::now() - start < limits.scene && ProgramEnded().empty()) {
+        SleepFor(Milliseconds(100));
+        boxes = FindWindows(server, Param().name);
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "no message box; the program " << ProgramEnded();
+    EXPECT_TRUE(ProgramEnded().empty()) << "the program ended before its box was closed";
+    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "the scene's window opened";
+    std::string reason;
+    ASSERT_TRUE(SendCloseRequest(server.display, boxes[0], reason)) << reason;
+    ASSERT_TRUE(WaitForExit(program, limits.scene)) << "the box was closed, the program runs on";
+    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
+    EXPECT_EQ(ErrorOutput(), "") << "the line went to the box, not to a stream";
 }
 
 // The options reach the Windows program through WinMain's command line: --help

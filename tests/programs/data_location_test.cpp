@@ -1,0 +1,147 @@
+// Where the real program finds its data set, as a user meets it: a copy of
+// demo-gdi with or without data/ beside it, started in folders that hold a
+// set, part of one or nothing; the same program installed by cmake --install;
+// and --data naming something that is not a directory. SDL's dummy driver:
+// no window is needed.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Milliseconds Limit(60000);  // a bound on hangs, not a speed goal
+
+struct Ran {
+    bool ended = false;
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class DataLocationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/demo-data-location-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        empty = root + "/empty";
+        partial = root + "/partial";
+        fs::create_directories(empty);
+        fs::copy(DEMO_DATA_SET, partial);
+        fs::remove(partial + "/map.bin");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // The program alone in folder/, with the default set in folder/data when asked.
+    std::string PlaceProgram(const std::string& folder, bool withData) {
+        fs::create_directories(root + "/" + folder);
+        const std::string program = root + "/" + folder + "/demo-gdi";
+        fs::copy_file(DEMO_GDI_PATH, program);
+        if (withData) fs::copy(DEMO_DATA_SET, root + "/" + folder + "/data");
+        return program;
+    }
+
+    Ran Run(const std::string& program, const std::string& directory,
+            const std::vector<std::string>& arguments) {
+        LaunchOptions options;
+        options.arguments = {program};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.environment = ChildEnvironment({"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=dummy"});
+        options.workingDirectory = directory;
+        options.outputFile = root + "/stdout";
+        options.errorFile = root + "/stderr";
+        Child child = StartChild(options);
+        Ran ran;
+        ran.ended = WaitForExit(child, Limit);
+        KillGroup(child);
+        if (ran.ended && WIFEXITED(child.waitStatus)) ran.status = WEXITSTATUS(child.waitStatus);
+        ran.output = ReadAll(options.outputFile);
+        ran.errors = ReadAll(options.errorFile);
+        return ran;
+    }
+
+    static std::string Missing(const char* file, const std::string& directory) {
+        return std::string("demo-gdi: cannot load \"") + file + "\": no such file in " + directory +
+               " (make one with: demo-assets make DIR)\n";
+    }
+
+    std::string root, empty, partial;
+};
+
+TEST_F(DataLocationTest, TheCurrentDirectoryThenDataBesideTheProgram) {
+    const std::string alone = PlaceProgram("alone", false);
+    const std::string beside = PlaceProgram("beside", true);
+    const struct {
+        const char* what;
+        std::string program;
+        std::string directory;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"no set anywhere: the current directory is named", alone, empty, 1,
+         Missing("veltor.bmp", empty)},
+        {"the set beside the program", beside, empty, 0, ""},
+        {"a set in the current directory comes first, even a partial one", beside, partial, 1,
+         Missing("map.bin", partial)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran ran = Run(c.program, c.directory, {"--timedemo", "2"});
+        ASSERT_TRUE(ran.ended);
+        EXPECT_EQ(ran.status, c.status) << ran.errors;
+        EXPECT_EQ(ran.errors, c.errors);
+        if (c.status == 0) {
+            EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
+        }
+    }
+}
+
+TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
+    const std::string prefix = root + "/prefix";
+    const CommandResult installed =
+        RunCommand({DEMO_CMAKE, "--install", DEMO_BUILD_TREE, "--prefix", prefix},
+                   ChildEnvironment({}, {}), Limit);
+    ASSERT_TRUE(installed.finished && installed.exitCode == 0) << installed.output;
+    for (const char* program : {"demo-gdi", "demo-ddraw", "demo-assets"})
+        EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/" + program)) << program;
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/palisto/map.bin"));
+    EXPECT_FALSE(fs::exists(prefix + "/share/palisto/.made-by-demo-assets"))
+        << "the build's stamp is not part of the set";
+
+    const Ran ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
+    ASSERT_TRUE(ran.ended);
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_EQ(ran.errors, "");
+    EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
+}
+
+TEST_F(DataLocationTest, DataThatIsNotADirectoryIsOneLineAndStatusOne) {
+    const std::string fifo = root + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = partial + "/palette.bin";
+    for (const std::string& given : {std::string("/etc/passwd"), std::string("/dev/zero"), fifo, file}) {
+        const Ran ran = Run(DEMO_GDI_PATH, empty, {"--data", given});
+        ASSERT_TRUE(ran.ended) << given;
+        EXPECT_EQ(ran.status, 1) << given;
+        EXPECT_EQ(ran.errors, "demo-gdi: cannot read the data directory \"" + given +
+                                  "\": not a directory\n");
+    }
+}
+
+}  // namespace
