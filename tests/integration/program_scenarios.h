@@ -554,7 +554,7 @@ TEST(ProgramKeysTest, F12FromADirectoryPastThePathLimitSaysWhyInOneLine) {
     ProgramRun run;
     ProgramOptions options;
     const char* const argv[] = {programName, "--data", data.c_str()};
-    const int prepared = PrepareWinMain(thisProgram, 3, argv, &options);
+    const int prepared = PrepareWinMain(thisProgram, 3, argv, "", &options);
     const std::string saveDirectory = shellSettings.saveDirectory;
     run.AfterFrame(2, [] { PressAndRelease(VK_F12); });
     PressEscapeAfter(run, 4);
