@@ -67,6 +67,9 @@ TEST(BmpImportTest, ThirtyTwoBitAlphaFollowsTheWriter) {
     const std::vector<uint8_t> fields = {0x21, 0x43, 0x65, 0xf0};  // 0xf0654321
     EXPECT_EQ(Decode(Bmp(1, 1, 32, 6, {}, fields, {0xff0000, 0xff00, 0xff, 0xf0000000})).rgba,
               (std::vector<uint8_t>{0x65, 0x43, 0x21, 255}));
+    // A channel without a mask is 0.
+    EXPECT_EQ(Decode(Bmp(1, 1, 32, 3, {}, fields, {0, 0xff00, 0xff})).rgba,
+              (std::vector<uint8_t>{0, 0x43, 0x21, 255}));
     // Top-down rows (negative height) keep their order.
     const std::vector<uint8_t> rows = {1, 2, 3, 0, 4, 5, 6, 0};
     EXPECT_EQ(Decode(Bmp(1, -2, 32, 0, {}, rows)).rgba,
@@ -107,6 +110,7 @@ TEST(BmpImportTest, MalformedFilesAreRefusedWithThePlace) {
         {"mask in pieces", Bmp(1, 1, 32, 3, {}, {0, 0, 0, 0}, {0xff00ff, 0xff00, 0xff}),
          "a bit-field mask is not one run of bits"},
         {"no pixels", Bmp(0, 1, 24, 0, {}, {}), "the picture is 0 \u00d7 1 pixels; it has none"},
+        {"masks cut short", Bmp(1, 1, 32, 3, {}, {}), "the file ends inside its bit-field masks"},
     };
     for (const auto& c : cases) {
         DecodedPng picture;

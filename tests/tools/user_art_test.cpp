@@ -14,19 +14,9 @@
 
 namespace {
 
-using scene_test::ReadRgba;
-using scene_test::RgbaImage;
-using scene_test::SceneFiles;
-using scene_test::Shell;
-using scene_test::WriteText;
-using tool_test::Get16;
-using tool_test::Get32;
-using tool_test::ParseBmp8;
-using tool_test::ReadBytes;
-using tool_test::ReadText;
-using tool_test::RunTool;
-using tool_test::Scratch;
-using tool_test::ToolRun;
+// The helpers of both support headers, by their plain names.
+using namespace scene_test;  // NOLINT(google-build-using-namespace)
+using namespace tool_test;   // NOLINT(google-build-using-namespace)
 
 constexpr int32_t FrameWidth = 51, FrameHeight = 62, Frames = 10;
 
@@ -257,7 +247,7 @@ TEST_P(BmpFormTest, ImportsAsTheSamePictureInPng) {
     EXPECT_EQ(Get32(bmp, 30), form.compression) << "not the form meant";
     ASSERT_EQ(std::remove((scene / (picture + ".png")).c_str()), 0);
     if (picture == "tiles") {
-        WriteText(scene / "tiles.tsx", scene_test::Replaced(ReadText(scene / "tiles.tsx"),
+        WriteText(scene / "tiles.tsx", Replaced(ReadText(scene / "tiles.tsx"),
                                                             "tiles.png", "tiles.bmp"));
     }
     const ToolRun imported = Import();

@@ -1,5 +1,6 @@
 #include "tools/exchange/bmp_import.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Channel {
         return (mask >> shift) == (bits == 32 ? 0xffffffffu : (uint32_t{1} << bits) - 1);
     }
     uint8_t Of(uint32_t pixel) const {
+        if (mask == 0) return 0;  // a channel the file does not have
         const uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
         const uint32_t top = (uint32_t{1} << bits) - 1;
@@ -121,14 +123,14 @@ bool ReadHeaders(const uint8_t* bytes, size_t size, Layout* layout, DecodedPng* 
 
     size_t at = FileHeaderBytes + headerBytes;
     if (c == BitFields || c == AlphaBitFields) {
-        // The masks follow a 40-byte header, and are part of longer ones.
-        const size_t maskCount = c == AlphaBitFields ? 4 : 3;
-        const size_t masksAt = FileHeaderBytes + InfoHeaderBytes;
-        if (headerBytes == InfoHeaderBytes) at += 4 * maskCount;
-        if (at > size) return Fail(reason, "the file ends inside its bit-field masks");
+        // The masks follow a 40-byte header, and are part of longer ones;
+        // the colour table follows whichever ends last.
         const bool alphaInHeader = headerBytes >= InfoHeaderBytes + 16;
-        uint32_t alphaMask = 0;
-        if (maskCount == 4 || alphaInHeader) alphaMask = Get32(bytes + masksAt + 12);
+        const size_t maskCount = c == AlphaBitFields || alphaInHeader ? 4 : 3;
+        const size_t masksAt = FileHeaderBytes + InfoHeaderBytes;
+        at = std::max(at, masksAt + 4 * maskCount);
+        if (at > size) return Fail(reason, "the file ends inside its bit-field masks");
+        const uint32_t alphaMask = maskCount == 4 ? Get32(bytes + masksAt + 12) : 0;
         if (!layout->red.Read(Get32(bytes + masksAt)) ||
             !layout->green.Read(Get32(bytes + masksAt + 4)) ||
             !layout->blue.Read(Get32(bytes + masksAt + 8)) || !layout->alpha.Read(alphaMask)) {
