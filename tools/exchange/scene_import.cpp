@@ -302,7 +302,6 @@ std::vector<uint8_t> StripOfFrames(const std::vector<uint8_t>& indices) {
 bool JudgeMapSize(const TileMap& map, const TileSet& tiles, const std::string& mapPath,
                   std::vector<std::string>* warnings, std::string* reason) {
     std::string fits, refusals;
-    std::string firstReason;
     for (const ProgramDescription& program : Programs) {
         std::string why;
         const MapTiles needed = LeastMapForScreen(tiles, program.frameWidth, program.frameHeight);
@@ -310,7 +309,6 @@ bool JudgeMapSize(const TileMap& map, const TileSet& tiles, const std::string& m
             fits += std::string(fits.empty() ? "" : " and ") + program.name;
             continue;
         }
-        if (firstReason.empty()) firstReason = why;
         refusals += refusals.empty() ? "" : "; ";
         if (map.width < needed.width || map.height < needed.height) {
             refusals += std::string("too small for ") + program.name + " (needs " +
