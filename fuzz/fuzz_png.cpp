@@ -49,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(png.rgba.size() == 4 * pixels && png.indices.empty(), "colour sizes");
     }
 
-    const std::vector<uint8_t> palette = Palette();
-    std::vector<uint8_t> indices;
+    ScenePalette palette;
+    const std::vector<uint8_t> colours = Palette();
+    std::copy(colours.begin(), colours.end(), palette.colours);
+    MappedPicture mapped;
     std::string why;
-    const bool converted = ToPaletteIndices(png, "f.png", palette.data(), 253, &indices, &why);
+    const bool converted = ToPaletteIndices(png, "f.png", palette, 253, &mapped, &why);
     FuzzCheck(converted == why.empty(), "conversion reason");
-    FuzzCheck(converted ? indices.size() == pixels : why.rfind("f.png: ", 0) == 0,
+    FuzzCheck(converted ? mapped.indices.size() == pixels : why.rfind("f.png: ", 0) == 0,
               "conversion result");
 
     if (png.form == PngForm::Indexed && pixels <= LargestReencoded) {

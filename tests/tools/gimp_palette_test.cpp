@@ -13,17 +13,23 @@ namespace {
 
 TEST(GimpPaletteTest, EntriesAreReadInOrderWhateverTheHeadersAndNames) {
     // GIMP's header lines, a comment, CRLF endings, names with spaces, a
-    // tab-separated entry, and only three entries: the rest is black.
+    // tab-separated entry, and only three entries: the rest is black. The
+    // same with the UTF-8 byte-order mark that Windows editors write first.
     const std::string text =
         "GIMP Palette\r\nName: My colours\r\nColumns: 4\r\n# made by hand\r\n"
         "  0   0   0\tBackground\r\n255 128   7\tOrange peel\r\n"
         "\r\n12\t200\t7\r\n";
-    std::vector<uint8_t> palette(768, 99);
-    std::string reason;
-    ASSERT_TRUE(ParseGimpPalette(text, "p.gpl", palette.data(), &reason)) << reason;
-    EXPECT_EQ(std::vector<uint8_t>(palette.begin(), palette.begin() + 9),
-              (std::vector<uint8_t>{0, 0, 0, 255, 128, 7, 12, 200, 7}));
-    EXPECT_EQ(std::vector<uint8_t>(palette.begin() + 9, palette.end()), std::vector<uint8_t>(759, 0));
+    for (const std::string& file : {text, "\xef\xbb\xbf" + text}) {
+        std::vector<uint8_t> palette(768, 99);
+        std::string reason;
+        int32_t entries = 0;
+        ASSERT_TRUE(ParseGimpPalette(file, "p.gpl", palette.data(), &reason, &entries)) << reason;
+        EXPECT_EQ(entries, 3);
+        EXPECT_EQ(std::vector<uint8_t>(palette.begin(), palette.begin() + 9),
+                  (std::vector<uint8_t>{0, 0, 0, 255, 128, 7, 12, 200, 7}));
+        EXPECT_EQ(std::vector<uint8_t>(palette.begin() + 9, palette.end()),
+                  std::vector<uint8_t>(759, 0));
+    }
 }
 
 TEST(GimpPaletteTest, OurOwnPaletteFileReadsBackAsThePalette) {

@@ -379,7 +379,8 @@ const BadCase BadCases[] = {
              p[0] = 12, p[1] = 200, p[2] = 7;
          }, false);
      },
-     "{dir}/tiles.png: colour (12, 200, 7) at (33, 4) is not in the palette"},
+     "{dir}/tiles.png: colour (12, 200, 7) at (33, 4) is not in the palette (palette.gpl beside "
+     "the map)"},
     {"partly transparent sprite pixel",
      [](BadSceneTest& t) {
          t.EditPicture("veltor.png", [](RgbaImage& image) { image.At(2, 1)[3] = 128; });
@@ -450,8 +451,8 @@ const BadCase BadCases[] = {
                    "tileheight=\"16\"><tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
                    "<layer name=\"map\"><data encoding=\"csv\">" + csv + "</data></layer></map>");
      },
-     "cannot load \"map.bin\": map is 10 \u00d7 10 tiles; a 640 \u00d7 480 screen needs at "
-     "least 42 \u00d7 32"},
+     "{dir}/scene.tmx: the map is 10 \u00d7 10 tiles, too small for demo-gdi (needs 32 \u00d7 "
+     "19); too small for demo-ddraw (needs 42 \u00d7 32)"},
     {"layer of another size than the map",
      [](BadSceneTest& t) {
          t.EditText("scene.tmx", "name=\"map\" width=\"192\"", "name=\"map\" width=\"191\"");
@@ -491,7 +492,7 @@ const BadCase BadCases[] = {
      "51 \u00d7 62 side by side (510 \u00d7 62)"},
     {"picture that is neither PNG nor BMP",
      [](BadSceneTest& t) { WriteText(t.Scene() / "veltor.png", "GIF89a"); },
-     "{dir}/veltor.png: neither a PNG nor an 8-bit BMP"},
+     "{dir}/veltor.png: neither a PNG nor a BMP"},
     {"RGB sheet without a palette",
      [](BadSceneTest& t) {
          std::remove((t.Scene() / "palette.gpl").c_str());

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ inline void WriteRgba(const std::string& path, const RgbaImage& image, bool alph
         pixels = rgb.data();
     }
     ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels, 0, nullptr)) << png.message;
+}
+
+// Runs a shell command in directory; its output goes to log for the message.
+inline void Shell(const std::string& directory, const std::string& command) {
+    tool_test::Scratch log;
+    const std::string line =
+        "cd '" + directory + "' && " + command + " >'" + (log / "out") + "' 2>&1";
+    const int status = std::system(line.c_str());
+    ASSERT_EQ(status, 0) << command << "\n" << tool_test::ReadText(log / "out");
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

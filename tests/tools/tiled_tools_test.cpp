@@ -21,6 +21,7 @@ namespace {
 using scene_test::ReadRgba;
 using scene_test::RgbaImage;
 using scene_test::SceneFiles;
+using scene_test::Shell;
 using scene_test::WriteText;
 using tool_test::Get16;
 using tool_test::ReadBytes;
@@ -32,14 +33,6 @@ using tool_test::ToolRun;
 constexpr uint32_t FlipH = 0x80000000u;
 constexpr uint32_t FlipV = 0x40000000u;
 constexpr uint32_t FlipD = 0x20000000u;
-
-// Runs a shell command in directory; its output goes to log for the message.
-void Shell(const std::string& directory, const std::string& command) {
-    Scratch log;
-    const std::string line = "cd '" + directory + "' && " + command + " >'" + (log / "out") + "' 2>&1";
-    const int status = std::system(line.c_str());
-    ASSERT_EQ(status, 0) << command << "\n" << ReadText(log / "out");
-}
 
 // The map drawn from tile.bin and map.bin through palette.bin.
 RgbaImage DrawMap(const std::string& directory) {

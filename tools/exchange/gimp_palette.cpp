@@ -49,9 +49,10 @@ std::string FormatGimpPalette(const uint8_t* palette) {
 }
 
 bool ParseGimpPalette(const std::string& text, const std::string& file, uint8_t* palette,
-                      std::string* reason) {
+                      std::string* reason, int32_t* entryCount) {
     std::memset(palette, 0, 3 * Entries);
-    std::istringstream lines(text);
+    const char* const ByteOrderMark = "\xef\xbb\xbf";
+    std::istringstream lines(text.rfind(ByteOrderMark, 0) == 0 ? text.substr(3) : text);
     std::string line;
     int lineNumber = 0;
     int entries = 0;
@@ -83,5 +84,6 @@ bool ParseGimpPalette(const std::string& text, const std::string& file, uint8_t*
     }
     if (!header) return Fail(reason, file, "not a GIMP palette (the file is empty)");
     if (entries == 0) return Fail(reason, file, "the palette has no colours");
+    if (entryCount != nullptr) *entryCount = entries;
     return true;
 }

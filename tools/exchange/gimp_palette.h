@@ -16,8 +16,10 @@
 std::string FormatGimpPalette(const uint8_t* palette);
 
 // Fills palette (768 bytes) from a .gpl: its entries in order, entries it does
-// not have black. Refused, with the reason after "file: ": no "GIMP Palette"
+// not have black; entries, when given, receives how many it has. A UTF-8
+// byte-order mark before the first line is allowed (editors on Windows write
+// one). Refused, with the reason after "file: ": no "GIMP Palette"
 // first line, an entry that is not three numbers 0 to 255 (with its line),
 // more than 256 entries, none at all.
 bool ParseGimpPalette(const std::string& text, const std::string& file, uint8_t* palette,
-                      std::string* reason);
+                      std::string* reason, int32_t* entries = nullptr);

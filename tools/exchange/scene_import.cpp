@@ -1,5 +1,6 @@
 #include "tools/exchange/scene_import.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -26,6 +27,7 @@ std::vector<uint8_t>& FileOf(ImportedScene* scene, DataSetFile file) {
 }
 
 constexpr int64_t LargestTileCount = 32767;  // a signed 16-bit count in tile.bin
+constexpr size_t TileBinHeaderBytes = 4;     // the two shifts and the count
 
 const char* const Times = " \u00d7 ";
 
@@ -167,7 +169,7 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
 
 bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTileSet& set,
                 const DecodedPng& image,
-                const uint8_t* palette, ImportedScene* scene, std::string* reason) {
+                const ScenePalette& palette, ImportedScene* scene, std::string* reason) {
     for (const int32_t side : {set.tileWidth, set.tileHeight}) {
         if ((side & (side - 1)) != 0) {
             return Fail(reason, set.where + ": tiles are " + Size(set.tileWidth, set.tileHeight) +
@@ -205,9 +207,9 @@ bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTile
                         static_cast<size_t>(set.tileWidth));
         }
     }
-    if (!ToPaletteIndices(image, set.image, palette, NoKey, &sheet.indices, reason, &used)) {
-        return false;
-    }
+    MappedPicture mapped;
+    if (!ToPaletteIndices(image, set.image, palette, NoKey, &mapped, reason, &used)) return false;
+    sheet.indices = std::move(mapped.indices);
 
     std::vector<uint8_t> pixels(static_cast<size_t>(count * tileBytes));
     uint8_t* out = pixels.data();
@@ -226,62 +228,105 @@ bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTile
     return true;
 }
 
-bool ChoosePalette(const std::string& gpl, const TiledTileSet& set, const DecodedPng& sheet,
-                   uint8_t* palette, std::string* reason) {
-    if (!gpl.empty()) {
+// The palette: the .gpl when given, else the sheet's own; padded, its key
+// entries kept apart from every colour in use.
+bool ChoosePalette(const ImportSources& sources, const TiledTileSet& set, const Picture& sheet,
+                   ScenePalette* palette, std::string* reason) {
+    if (!sources.palette.empty()) {
         std::string text;
-        return ReadInputText(gpl, &text, reason) && ParseGimpPalette(text, gpl, palette, reason);
+        if (!ReadInputText(sources.palette, &text, reason) ||
+            !ParseGimpPalette(text, sources.palette, palette->colours, reason, &palette->given)) {
+            return false;
+        }
+        palette->name = sources.palette == PathBeside(sources.map, "palette.gpl")
+                            ? "palette.gpl beside the map"
+                            : "--palette " + sources.palette;
+    } else {
+        if (sheet.ownPalette.empty()) {
+            return Fail(reason, set.image + ": an RGB picture has no palette of its own, and no "
+                                            "palette.gpl is given");
+        }
+        const size_t bytes = std::min<size_t>(sheet.ownPalette.size(), PaletteBytes);
+        std::memcpy(palette->colours, sheet.ownPalette.data(), bytes);
+        palette->given = static_cast<int32_t>(bytes / 3);
+        palette->name = "the own palette of " + set.image;
     }
-    if (sheet.form != PngForm::Indexed) {
-        return Fail(reason, set.image + ": an RGB picture has no palette of its own, and no "
-                                        "palette.gpl is given");
-    }
-    std::memset(palette, 0, PaletteBytes);
-    std::memcpy(palette, sheet.palette.data(), sheet.palette.size());
+    PadScenePalette({SweepingSpriteKey, CornerSpriteKey, AnimationKey}, palette);
     return true;
 }
 
-bool BuildSprite(const std::string& path, const uint8_t* palette, int32_t key,
-                 std::vector<uint8_t>* bmp, std::string* reason) {
-    DecodedPng picture;
-    if (!ReadPicture(path, &picture, reason)) return false;
-    if (picture.width > Bitmap8MaxSide || picture.height > Bitmap8MaxSide) {
-        return Fail(reason, path + ": the picture is " + Size(picture.width, picture.height) +
+bool MapSprite(const std::string& path, const ScenePalette& palette, int32_t key,
+               Picture* picture, MappedPicture* mapped, std::string* reason) {
+    if (!ReadPicture(path, picture, reason)) return false;
+    TakeBmpKeyEntry(palette, key, picture);
+    const DecodedPng& image = picture->image;
+    if (image.width > Bitmap8MaxSide || image.height > Bitmap8MaxSide) {
+        return Fail(reason, path + ": the picture is " + Size(image.width, image.height) +
                                 " pixels; a sprite is at most 32767 each way");
     }
-    std::vector<uint8_t> indices;
-    if (!ToPaletteIndices(picture, path, palette, key, &indices, reason)) return false;
-    *bmp = EncodeBmp8(indices.data(), picture.width, picture.height, palette);
-    return true;
+    return ToPaletteIndices(image, path, palette, key, mapped, reason);
 }
 
-bool BuildAnimation(const std::string& path, const uint8_t* palette, std::vector<uint8_t>* strip,
-                    std::string* reason) {
-    DecodedPng picture;
+bool MapAnimation(const std::string& path, const ScenePalette& palette, MappedPicture* mapped,
+                  std::string* reason) {
+    Picture picture;
     if (!ReadPicture(path, &picture, reason)) return false;
+    TakeBmpKeyEntry(palette, AnimationKey, &picture);
+    const DecodedPng& image = picture.image;
     const int32_t width = AnimationFrames * AnimationFrameWidth;
-    if (picture.width != width || picture.height != AnimationFrameHeight) {
-        return Fail(reason, path + ": the picture is " + Size(picture.width, picture.height) +
+    if (image.width != width || image.height != AnimationFrameHeight) {
+        return Fail(reason, path + ": the picture is " + Size(image.width, image.height) +
                                 " pixels; the animation is " + std::to_string(AnimationFrames) +
                                 " frames of " + Size(AnimationFrameWidth, AnimationFrameHeight) +
                                 " side by side (" + Size(width, AnimationFrameHeight) + ")");
     }
-    std::vector<uint8_t> indices;
-    if (!ToPaletteIndices(picture, path, palette, AnimationKey, &indices, reason)) return false;
-    strip->resize(static_cast<size_t>(AnimationFrames) * AnimationFrameBytes);
+    return ToPaletteIndices(image, path, palette, AnimationKey, mapped, reason);
+}
+
+std::vector<uint8_t> StripOfFrames(const std::vector<uint8_t>& indices) {
+    const int32_t width = AnimationFrames * AnimationFrameWidth;
+    std::vector<uint8_t> strip(static_cast<size_t>(AnimationFrames) * AnimationFrameBytes);
     for (int32_t f = 0; f < AnimationFrames; ++f) {
         for (int32_t y = 0; y < AnimationFrameHeight; ++y) {
-            std::memcpy(strip->data() + f * AnimationFrameBytes + y * AnimationFrameWidth,
+            std::memcpy(strip.data() + f * AnimationFrameBytes + y * AnimationFrameWidth,
                         indices.data() + y * width + f * AnimationFrameWidth,
                         AnimationFrameWidth);
         }
     }
+    return strip;
+}
+
+// The map against each program's frame, as `check` judges it: refused when
+// no program takes it, naming the user's map; else a warning for each
+// program it is too small for.
+bool JudgeMapSize(const TileMap& map, const TileSet& tiles, const std::string& mapPath,
+                  std::vector<std::string>* warnings, std::string* reason) {
+    std::string fits, refusals;
+    for (const ProgramDescription& program : Programs) {
+        std::string why;
+        const MapTiles needed = LeastMapForScreen(tiles, program.frameWidth, program.frameHeight);
+        if (CheckMapAgainstTiles(map, tiles, program.frameWidth, program.frameHeight, &why)) {
+            fits += std::string(fits.empty() ? "" : " and ") + program.name;
+            continue;
+        }
+        refusals += refusals.empty() ? "" : "; ";
+        if (map.width < needed.width || map.height < needed.height) {
+            refusals += std::string("too small for ") + program.name + " (needs " +
+                        Size(needed.width, needed.height) + ")";
+        } else {
+            refusals += std::string("refused by ") + program.name + ": " + why;
+        }
+    }
+    const std::string line = mapPath + ": the map is " + Size(map.width, map.height) + " tiles";
+    if (fits.empty()) return Fail(reason, line + ", " + refusals);
+    if (!refusals.empty()) warnings->push_back(line + ": " + fits + " runs it; " + refusals);
     return true;
 }
 
 // The programs' readers and checks over the bytes, so that what is written
 // is what they load.
-bool CheckAsThePrograms(const ImportedScene& scene, std::string* reason) {
+bool CheckAsThePrograms(const ImportedScene& scene, const std::string& mapPath,
+                        std::vector<std::string>* warnings, std::string* reason) {
     std::string why;
     const auto& files = scene.files;
     for (const DataSetFile sprite : {DataSetFile::SweepingSprite, DataSetFile::CornerSprite}) {
@@ -295,13 +340,14 @@ bool CheckAsThePrograms(const ImportedScene& scene, std::string* reason) {
     TileSet* tiles = DecodeTileSet(tileBin.data(), tileBin.size(), &why);
     if (tiles == nullptr) return Fail(reason, CannotLoad(TileSetFile, why));
     TileMap* map = DecodeTileMap(mapBin.data(), mapBin.size(), &why);
-    // The largest frame of the two programs: a map that suits it suits both.
-    bool passed = map != nullptr &&
-                  CheckMapAgainstTiles(*map, *tiles, LargestFrameWidth, LargestFrameHeight, &why);
+    if (map == nullptr) {
+        ReleaseTileSet(tiles);
+        return Fail(reason, CannotLoad(TileMapFile, why));
+    }
+    const bool passed = JudgeMapSize(*map, *tiles, mapPath, warnings, reason);
     ReleaseTileMap(map);
     ReleaseTileSet(tiles);
-    if (!passed) return Fail(reason, CannotLoad(TileMapFile, why));
-    return true;
+    return passed;
 }
 
 }  // namespace
@@ -331,22 +377,36 @@ bool ImportScene(const ImportSources& sources, ImportedScene* scene,
                                 " tile sets; the demo's map takes its tiles from exactly one");
     }
     const TiledTileSet& set = map.tileSets[0];
-    DecodedPng sheet;
-    if (!ReadPicture(set.image, &sheet, reason)) return false;
-    uint8_t palette[PaletteBytes];
-    if (!ChoosePalette(sources.palette, set, sheet, palette, reason)) return false;
-    if (!BuildTiles(map, sources.map, set, sheet, palette, scene, reason)) return false;
-    sheet = DecodedPng();
-    if (!BuildSprite(sources.sweepingSprite, palette, SweepingSpriteKey,
-                     &FileOf(scene, DataSetFile::SweepingSprite), reason) ||
-        !BuildSprite(sources.cornerSprite, palette, CornerSpriteKey,
-                     &FileOf(scene, DataSetFile::CornerSprite), reason) ||
-        !BuildAnimation(sources.animation, palette, &FileOf(scene, DataSetFile::Animation),
-                        reason)) {
+    ScenePalette palette;
+    {
+        Picture sheet;
+        if (!ReadPicture(set.image, &sheet, reason) ||
+            !ChoosePalette(sources, set, sheet, &palette, reason) ||
+            !BuildTiles(map, sources.map, set, sheet.image, palette, scene, reason)) {
+            return false;
+        }
+    }
+    // Tiles are opaque and never wait; what they use is not free for sprites.
+    std::vector<bool> inUse(PaletteEntries, false);
+    const std::vector<uint8_t>& tileBin = FileOf(scene, DataSetFile::TileSet);
+    for (size_t i = TileBinHeaderBytes; i < tileBin.size(); ++i) inUse[tileBin[i]] = true;
+
+    Picture sweeping, corner;
+    MappedPicture sweepingMap, cornerMap, animationMap;
+    if (!MapSprite(sources.sweepingSprite, palette, SweepingSpriteKey, &sweeping, &sweepingMap,
+                   reason) ||
+        !MapSprite(sources.cornerSprite, palette, CornerSpriteKey, &corner, &cornerMap, reason) ||
+        !MapAnimation(sources.animation, palette, &animationMap, reason) ||
+        !GiveFreeEntries({&sweepingMap, &cornerMap, &animationMap}, inUse, &palette, reason)) {
         return false;
     }
-    FileOf(scene, DataSetFile::Palette).assign(palette, palette + PaletteBytes);
-    if (!CheckAsThePrograms(*scene, reason)) return false;
+    FileOf(scene, DataSetFile::SweepingSprite) = EncodeBmp8(
+        sweepingMap.indices.data(), sweeping.image.width, sweeping.image.height, palette.colours);
+    FileOf(scene, DataSetFile::CornerSprite) = EncodeBmp8(
+        cornerMap.indices.data(), corner.image.width, corner.image.height, palette.colours);
+    FileOf(scene, DataSetFile::Animation) = StripOfFrames(animationMap.indices);
+    FileOf(scene, DataSetFile::Palette).assign(palette.colours, palette.colours + PaletteBytes);
+    if (!CheckAsThePrograms(*scene, sources.map, warnings, reason)) return false;
     for (const std::string& layer : map.ignoredLayers) {
         warnings->push_back(sources.map + ": layer " + layer + " ignored; the map is the first "
                             "tile layer, \"" + map.layerName + "\"");

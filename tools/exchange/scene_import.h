@@ -11,11 +11,18 @@
 //   tile and flip, in the order cells first use them); the demo cannot flip.
 //   Rotations (the diagonal flip) need square tiles.
 // - Palette: the .gpl when given, else the tile sheet's own palette (an
-//   indexed PNG's PLTE or a BMP's colour table; entries it lacks are black).
+//   indexed PNG's PLTE, a BMP's colour table, a grey PNG's grey levels).
+//   Entries it lacks are black, but a key entry among them takes a colour
+//   that no entry has.
 // - Tile count: the tile set's tilecount when it has one, else every tile the
 //   sheet holds.
 // - Keys: transparent pixels become the programs' key colours
-//   (SweepingSpriteKey, CornerSpriteKey, AnimationKey).
+//   (SweepingSpriteKey, CornerSpriteKey, AnimationKey); an opaque pixel never
+//   does. A colour the palette has only at a picture's key is given a free
+//   entry (tools/exchange/scene_images.h); a BMP's pixels of the key index
+//   whose table has the key's colour are the key, as the programs read them.
+// - Map size: refused, naming the map, when neither program can run it;
+//   imported with a warning when only one can.
 // Refused, with the reason, naming the file and the place: see the readers
 // (tools/exchange/tmx_reader.h, tools/exchange/scene_images.h) and ImportScene's body.
 
@@ -41,7 +48,8 @@ struct ImportedScene {
     std::vector<uint8_t> files[DataSetFileCount];  // indexed by DataSetFile
 };
 
-// warnings receives one line per thing left out (the ignored layers).
+// warnings receives one line per thing left out (the ignored layers) and
+// per program the map is too small for while the other runs it.
 bool ImportScene(const ImportSources& sources, ImportedScene* scene,
                  std::vector<std::string>* warnings, std::string* reason);
 
