@@ -149,6 +149,21 @@ async function expectNoFrames(page, what) {
   assert.equal(await puts(page), from, `frames went on ${what}`);
 }
 
+// The frames shown against the display's refreshes (the browser's animation
+// frames), both counted on the page over the same two seconds.
+const frameRate = (page) => page.evaluate(() => new Promise((resolve) => {
+  const from = window.demo.demoPage.puts;
+  let refreshes = 0;
+  let start = null;
+  const count = (now) => {
+    if (start === null) start = now;
+    else ++refreshes;
+    if (now - start < 2000) requestAnimationFrame(count);
+    else resolve({ shown: window.demo.demoPage.puts - from, refreshes });
+  };
+  requestAnimationFrame(count);
+}));
+
 const canvasBox = (page) => page.evaluate(() => {
   const box = document.getElementById("screen").getBoundingClientRect();
   return { left: box.left, top: box.top, width: box.width, height: box.height };
@@ -166,6 +181,9 @@ for (const { name, width, height } of pages) {
     assert.deepEqual(await page.evaluate(() => [document.getElementById("screen").width,
       document.getElementById("screen").height]), [width, height]);
     assert.equal(await statusText(page), "running");
+    const pace = await frameRate(page);
+    assert.ok(Math.abs(pace.shown / pace.refreshes - 1) <= 0.05,
+      `${pace.shown} frames shown in ${pace.refreshes} refreshes`);
 
     const mouse = [width - 1, height - 1];
     await movePointer(page, ...mouse);
@@ -403,7 +421,8 @@ const optionCases = [
     viewport: { width: 1400, height: 1200 } },
   { what: "?window&scale=auto", name: "demo-ddraw", query: "?window&scale=auto", size: [1280, 960],
     viewport: { width: 1400, height: 1200 } },
-  { what: "?no-vsync runs", name: "demo-gdi", query: "?no-vsync", size: [480, 272] },
+  { what: "?no-vsync runs faster than the display", name: "demo-gdi", query: "?no-vsync", size: [480, 272],
+    unpaced: true },
   { what: "?timedemo=30 shows its line", name: "demo-ddraw", query: "?timedemo=30", ends: 0,
     output: /^demo-ddraw: 30 frames in [0-9.]+ s, [0-9.]+ frames per second/m },
   { what: "?help shows the usage", name: "demo-gdi", query: "?help", ends: 0, output: /^usage: demo-gdi \[options\]$/m },
@@ -423,6 +442,10 @@ for (const c of optionCases) {
       assert.deepEqual([box.width, box.height], c.size);
       await framesPass(page, 10);
       assert.equal(await statusText(page), "running");
+      if (c.unpaced) {
+        const pace = await frameRate(page);
+        assert.ok(pace.shown > 1.5 * pace.refreshes, `${pace.shown} frames shown in ${pace.refreshes} refreshes`);
+      }
       await closePage(page);
       return;
     }
