@@ -453,6 +453,7 @@ for (const c of optionCases) {
     assert.equal(status, (c.line ? c.line + "\n" : "") + `ended with status ${c.ends}`);
     const shown = await page.locator("#output").textContent();
     if (c.output) assert.match(shown, c.output);
+    if (/usage/.test(c.what)) assert.match(shown, /^On this page an option goes in the address: /m);
     if (c.line) assert.equal(shown.split("\n")[0], c.line);
     const consoleErrors = page.consoleErrors.slice();
     if (c.line) assert.equal(consoleErrors[0], c.line);
