@@ -72,6 +72,6 @@ if [ "${WEB_BENCH:-1}" != 0 ]; then
   echo
   echo "== web"
   scripts/web.sh build >/dev/null
-  node bench/web_bench.mjs build/web 3 | tee "$results/web.txt" || status=1
+  node bench/web_bench.mjs build/site 3 | tee "$results/web.txt" || status=1
 fi
 exit $status

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs what the tests need, builds both pages into build/web (preset web,
+# Installs what the tests need, builds both pages into build/site (preset web,
 # scripts/web.sh build) for the browser tests and runs the portable core's
 # unit tests there under node (wasm, 32-bit), builds the tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer into build/test (preset

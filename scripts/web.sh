@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds both programs as pages into build/web (preset web) and serves them on
+# Builds both programs as pages into build/site (preset web, built in
+# build/web) and serves that folder alone on
 # http://127.0.0.1:$PORT/ (8000 unless PORT says otherwise), printing the
 # URLs; `scripts/web.sh build` builds without serving. Installs what it misses
 # first (emscripten, binaryen, node). The data set packed with the pages is
@@ -32,4 +33,4 @@ port=${PORT:-8000}
 echo "http://127.0.0.1:$port/ (index)"
 echo "http://127.0.0.1:$port/demo-gdi.html"
 echo "http://127.0.0.1:$port/demo-ddraw.html"
-exec node tests/web/serve.mjs build/web "$port"
+exec node tests/web/serve.mjs build/site "$port"

@@ -1,4 +1,4 @@
-// The page's keyboard, pointer, focus and visibility events, through
+// The page's keyboard, pointer and visibility events, through
 // <emscripten/html5.h>. Callbacks run while the program sleeps in
 // emscripten_sleep or a wait: they only add to a fixed array (no allocation,
 // no window procedure) and wake the wait; PumpEvents hands them to the core.
@@ -30,7 +30,7 @@ constexpr KeyCode keyCodes[] = {
     {"ArrowRight", VK_RIGHT, 1},   {"ArrowUp", VK_UP, 1},         {"ArrowDown", VK_DOWN, 1},
     {"Enter", VK_RETURN, 1},       {"NumpadEnter", VK_RETURN, 2}, {"ControlLeft", VK_CONTROL, 1},
     {"ControlRight", VK_CONTROL, 2}, {"AltLeft", VK_MENU, 1},     {"AltRight", VK_MENU, 2},
-    {"F2", VK_F2, 1},              {"KeyP", VK_P, 1},
+    {"F2", VK_F2, 1},              {"F12", VK_F12, 1},            {"KeyP", VK_P, 1},
 };
 
 void Wake() {
@@ -76,12 +76,9 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
-EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
-    Add(PageEvent{type == EMSCRIPTEN_EVENT_FOCUS ? PageEventKind::Active : PageEventKind::Inactive,
-                  false, false, 0, 0, 0, 0});
-    return EM_FALSE;
-}
-
+// The program is inactive exactly while the page is hidden: the keys are the
+// whole page's, so focus moving inside the page or to another window (a
+// click on the page's controls, a second monitor) leaves the scene running.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     Add(PageEvent{event->hidden ? PageEventKind::Inactive : PageEventKind::Active, false, false, 0,
                   0, 0, 0});
@@ -149,8 +146,6 @@ void StartPageEvents() {
     emscripten_set_mousemove_callback("#screen", nullptr, EM_TRUE, OnMouse);
     emscripten_set_mousedown_callback("#screen", nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(page, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_focus_callback(page, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_blur_callback(page, nullptr, EM_TRUE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
 }
 

@@ -1,8 +1,10 @@
-# The two programs as pages of build/web (the web preset): demo-gdi.html and
-# demo-ddraw.html, each shell.html loading its program's script, with the
-# data set packed beside it, and index.html linking both. emcc writes the
-# script and the page is configured here: the emcc of Debian 3.1.6 cannot
-# minify a page it writes itself.
+# The two programs as pages of a site of their own, DEMO_WEB_SITE (build/site
+# in the web preset, apart from the build tree it is made in): demo-gdi.html
+# and demo-ddraw.html, each shell.html loading its program's script, with the
+# data set packed beside it, and index.html showing the scene and linking
+# both. Only what a browser loads goes there. emcc writes the script and the
+# page is configured here: the emcc of Debian 3.1.6 cannot minify a page it
+# writes itself.
 #
 # ASYNCIFY lets the blocking loop yield to the browser in emscripten_sleep and
 # the waits of platform/web/; its stack of 128 KiB holds the deepest unwind
@@ -10,6 +12,8 @@
 # main's status to the page. MODULARIZE lets the page start the program again
 # on a user's data set.
 set(DEMO_WEB_DATA "" CACHE PATH "The data set packed with the pages (made by demo-assets make)")
+set(DEMO_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder the pages are written to, to be served as it is")
+file(MAKE_DIRECTORY "${DEMO_WEB_SITE}")
 if(NOT EXISTS "${DEMO_WEB_DATA}/palette.bin")
   message(FATAL_ERROR "DEMO_WEB_DATA must name a data set (scripts/web.sh makes one): "
                       "\"${DEMO_WEB_DATA}\" has no palette.bin")
@@ -30,15 +34,15 @@ foreach(program demo-gdi demo-ddraw)
 endforeach()
 foreach(program demo-gdi demo-ddraw)
   set(DEMO_PAGE_SCRIPT ${program}.js)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/shell.html ${CMAKE_BINARY_DIR}/${program}.html @ONLY)
-  set_target_properties(${program} PROPERTIES SUFFIX ".js")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/shell.html ${DEMO_WEB_SITE}/${program}.html @ONLY)
+  set_target_properties(${program} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DEMO_WEB_SITE})
   target_link_options(${program} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
     -sMODULARIZE=1 -sEXPORT_NAME=createDemo -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=['FS']"
     --preload-file ${DEMO_WEB_DATA}@/data)
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html ${DEMO_WEB_SITE}/index.html COPYONLY)
 
 # The benchmark page, demo-bench.html: the DemoFrame scene of bench/ composed
 # and presented through this layer, unpaced (bench/web_bench_main.cpp and its
@@ -49,7 +53,7 @@ add_executable(demo-bench ${bench}/web_bench_main.cpp ${bench}/bench_assets.cpp
 target_link_libraries(demo-bench PRIVATE demo_frame_driver demo_display_memory demo_platform
                       demo_program_table)
 target_compile_options(demo-bench PRIVATE ${DEMO_WEB_CODE_OPTIONS})
-set_target_properties(demo-bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(demo-bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DEMO_WEB_SITE})
 target_link_options(demo-bench PRIVATE ${DEMO_WEB_CODE_OPTIONS} -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
                     --preload-file ${DEMO_WEB_DATA}@/data)
-configure_file(${bench}/web_bench.html ${CMAKE_BINARY_DIR}/demo-bench.html COPYONLY)
+configure_file(${bench}/web_bench.html ${DEMO_WEB_SITE}/demo-bench.html COPYONLY)

@@ -3,7 +3,10 @@
 // an ImageData the page keeps for its size and onto the canvas with
 // putImageData. A paced present then yields to the browser
 // until its next animation frame, which is also how the loop gives the page
-// its turn.
+// its turn. Unpaced (--no-vsync, a timed run) such a present yields only once a
+// refresh period has passed since the last yield, and then through a message
+// to itself, which comes back at once: the canvas and the page's events keep
+// up, and the frames are not held to the refresh rate.
 
 #include <emscripten.h>
 
@@ -21,6 +24,20 @@ EM_JS(void, PutPixels, (const uint32_t* pixels, int width, int height), {
 
 EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+    Module.demoYielded = performance.now();
+});
+
+EM_JS(int, YieldIsDue, (), {
+    return performance.now() - (Module.demoYielded || 0) >= 16 ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, YieldToPage, (), {
+    await new Promise(function(resolve) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(0);
+    });
+    Module.demoYielded = performance.now();
 });
 
 bool CanShow(const PlatformWindow* window) {
@@ -29,9 +46,12 @@ bool CanShow(const PlatformWindow* window) {
 
 void Show(const uint32_t* pixels, int32_t width, int32_t height, Pacing pacing) {
     PutPixels(pixels, width, height);
-    if (pacing == Pacing::Paced && !EM_ASM_INT({ return Module.demoPage.unpaced ? 1 : 0; })) {
+    if (pacing == Pacing::Immediate) return;
+    if (state.settings.verticalSync == VerticalSync::On) {
         WaitForAnimationFrame();
         ++state.counts.pacedPresents;
+    } else if (YieldIsDue()) {
+        YieldToPage();
     }
 }
 

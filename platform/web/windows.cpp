@@ -1,6 +1,8 @@
 // The native window is the page's canvas "screen": its backing size is the
 // client area, then the frame's size in full screen; the page's script
-// (shell.html) sizes and places it.
+// (shell.html) sizes and places it: a captioned window at its scale, or at the
+// largest whole factor that fits (fit, and always for the full screen),
+// smaller only where even one is too large for the page.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -10,9 +12,13 @@
 namespace layer {
 namespace {
 
-EM_JS(void, SizeCanvas, (int width, int height, int filled), {
-    Module.demoPage.size(width, height, filled != 0);
+EM_JS(void, SizeCanvasOnPage, (int width, int height, int filled, int scale, int fit), {
+    Module.demoPage.size(width, height, filled != 0, scale, fit != 0);
 });
+
+void SizeCanvas(int32_t width, int32_t height, bool filled, int32_t scale) {
+    SizeCanvasOnPage(width, height, filled ? 1 : 0, scale, state.settings.scaleToFit ? 1 : 0);
+}
 
 EM_JS(void, ShowCanvas, (int shown), { Module.demoPage.show(shown != 0); });
 
@@ -31,14 +37,14 @@ bool WorkAreaSize(int32_t* width, int32_t* height) { return ScreenSize(width, he
 
 NativeWindow* CreateNativeWindow(const char* title, int x, int y, int32_t clientWidth,
                                  int32_t clientHeight, int32_t scale, bool captioned) {
-    // The page keeps its own title, places the canvas and scales it itself.
-    (void)title, (void)x, (void)y, (void)scale;
+    // The page keeps its own title and places the canvas itself.
+    (void)title, (void)x, (void)y;
     StartPageEvents();
     auto* native = new NativeWindow;
     native->captioned = captioned;
     native->backingWidth = clientWidth;
     native->backingHeight = clientHeight;
-    SizeCanvas(clientWidth, clientHeight, captioned ? 0 : 1);
+    SizeCanvas(clientWidth, clientHeight, !captioned, scale);
     return native;
 }
 
@@ -58,7 +64,7 @@ void HideNativeWindow(PlatformWindow* window) {
 void MinimizeNativeWindow(PlatformWindow* window) { (void)window; }
 
 // The canvas already fills the page; the Fullscreen API needs a user's
-// gesture, so the page enters it on a click or the F key.
+// gesture, so the page enters it on its button or the F key.
 bool EnterFullScreen(PlatformWindow* window) {
     (void)window;
     return true;
@@ -68,7 +74,7 @@ void LeaveFullScreen(PlatformWindow* window) {
     NativeWindow* native = window->native;
     native->backingWidth = window->clientWidth;
     native->backingHeight = window->clientHeight;
-    SizeCanvas(native->backingWidth, native->backingHeight, native->captioned ? 0 : 1);
+    SizeCanvas(native->backingWidth, native->backingHeight, !native->captioned, window->scale);
 }
 
 bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height) {
@@ -76,15 +82,19 @@ bool ResizeFrame(PlatformWindow* window, int32_t width, int32_t height) {
     native->framePixels.assign(size_t(width) * size_t(height), NativeColour(0, 0, 0));
     native->backingWidth = width;
     native->backingHeight = height;
-    SizeCanvas(width, height, 1);
+    SizeCanvas(width, height, true, 1);
     return true;
 }
 
 void FreeFrame(PlatformWindow* window) { window->native->framePixels = std::vector<uint32_t>(); }
 
-// The frame fills the canvas either way; the page sizes it to the browser.
+// The full-screen frame in the page as a captioned window would show it: at
+// the scale that made width x height of it.
 void ShowFrameInWindow(PlatformWindow* window, int32_t width, int32_t height) {
-    (void)window, (void)width, (void)height;
+    (void)height;
+    const NativeWindow* native = window->native;
+    SizeCanvas(native->backingWidth, native->backingHeight, false,
+               native->backingWidth > 0 ? width / native->backingWidth : 1);
 }
 
 void OutputSize(PlatformWindow* window, int32_t* width, int32_t* height) {

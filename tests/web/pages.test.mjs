@@ -1,6 +1,9 @@
 // Both pages in headless Chromium: what the canvas shows against demo-assets
-// render of the same scene, the keys, the pointer, visibility, the end and a
-// failed load. Environment: DEMO_WEB (build/web), DEMO_ASSETS (the native
+// render of the same scene, the keys and the controls, the pointer, a drag
+// and a touch, visibility, the end, the options of the address, the layout,
+// F12's download, a user's data set, and the site. Any page error, and any
+// console error but the program's own expected lines, fails a case.
+// Environment: DEMO_WEB (the site, build/site), DEMO_ASSETS (the native
 // tool), DEMO_WEB_DATA (the data set packed with the pages), CHROMIUM.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -36,10 +39,10 @@ after(async () => {
 
 // The tool's frame as RGBA bytes, for a screen of width x height.
 let renders = 0;
-function render(width, height, { frames = 1, mouse = [0, 0], hold = [] } = {}) {
+function render(width, height, { frames = 1, mouse = [0, 0], hold = [], view = "picture" } = {}) {
   const out = path.join(scratch, `render-${++renders}.bmp`);
   const args = ["render", dataDir, out, "--size", `${width}x${height}`, "--frames", String(frames),
-    "--mouse", mouse.join(",")];
+    "--mouse", mouse.join(","), "--view", view];
   for (const h of hold) args.push("--hold", h);
   execFileSync(tool, args, { stdio: "pipe" });
   return readBmp8(fs.readFileSync(out));
@@ -73,6 +76,9 @@ function assertShows(shown, expected, width, what) {
 
 const puts = (page) => page.evaluate(() => window.demo.demoPage.puts);
 const statusText = (page) => page.locator("#status").textContent();
+// The status follows the program within a quarter of a second.
+const statusBecomes = (page, pattern) => page.waitForFunction((source) =>
+  new RegExp(source).test(document.getElementById("status").textContent), pattern.source, { timeout: 5000 });
 
 async function framesPass(page, count) {
   const start = await puts(page);
@@ -109,16 +115,59 @@ async function movePointer(page, x, y) {
   await framesPass(page, 30);
 }
 
-async function openPage(name) {
-  const page = await browser.newPage();
-  const errors = [];
-  // exit unwinds the program's stack by throwing ExitStatus: the end, no error.
-  page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && String(error) !== "ExitStatus") errors.push(String(error)); });
-  await page.goto(`${server.url}/${name}.html`);
-  await page.waitForFunction(() => window.demo && window.demo.demoPage.puts > 2, null, { timeout: 20000 });
-  page.errors = errors;
+// A page of the site, with its errors kept: page errors and console errors
+// (the program's standard error is one: a case names the lines it expects).
+async function openPage(name, { query = "", viewport = { width: 1280, height: 800 }, hasTouch = false,
+  wait = true } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch, acceptDownloads: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.consoleErrors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") page.consoleErrors.push(message.text()); });
+  await page.goto(`${server.url}/${name}.html${query}`);
+  if (wait) await page.waitForFunction(() => window.demo && window.demo.demoPage.puts > 2, null, { timeout: 20000 });
   return page;
 }
+
+async function closePage(page, expectedErrors = []) {
+  assert.deepEqual(page.errors, [], "errors on the page");
+  assert.deepEqual(page.consoleErrors, expectedErrors, "errors on the console");
+  await page.context().close();
+}
+
+async function waitForEnd(page) {
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended with status"),
+    null, { timeout: 20000 });
+  return statusText(page);
+}
+
+async function expectNoFrames(page, what) {
+  await page.waitForTimeout(200);
+  const from = await puts(page);
+  await page.waitForTimeout(600);
+  assert.equal(await puts(page), from, `frames went on ${what}`);
+}
+
+// The frames shown against the display's refreshes (the browser's animation
+// frames), both counted on the page over the same two seconds.
+const frameRate = (page) => page.evaluate(() => new Promise((resolve) => {
+  const from = window.demo.demoPage.puts;
+  let refreshes = 0;
+  let start = null;
+  const count = (now) => {
+    if (start === null) start = now;
+    else ++refreshes;
+    if (now - start < 2000) requestAnimationFrame(count);
+    else resolve({ shown: window.demo.demoPage.puts - from, refreshes });
+  };
+  requestAnimationFrame(count);
+}));
+
+const canvasBox = (page) => page.evaluate(() => {
+  const box = document.getElementById("screen").getBoundingClientRect();
+  return { left: box.left, top: box.top, width: box.width, height: box.height };
+});
 
 const pages = [
   { name: "demo-gdi", width: 480, height: 272 },
@@ -126,12 +175,15 @@ const pages = [
 ];
 
 for (const { name, width, height } of pages) {
-  test(`${name}: the page, its canvas and the scene as the tool renders it`, async () => {
+  test(`${name}: the page, its canvas and the scene as the tool renders it; one tap, one step`, async () => {
     const page = await openPage(name);
     assert.equal(await page.title(), "pALISTO");
-    assert.deepEqual(await page.evaluate(() => [screen.width > 0, document.getElementById("screen").width,
-      document.getElementById("screen").height]), [true, width, height]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById("screen").width,
+      document.getElementById("screen").height]), [width, height]);
     assert.equal(await statusText(page), "running");
+    const pace = await frameRate(page);
+    assert.ok(Math.abs(pace.shown / pace.refreshes - 1) <= 0.05,
+      `${pace.shown} frames shown in ${pace.refreshes} refreshes`);
 
     const mouse = [width - 1, height - 1];
     await movePointer(page, ...mouse);
@@ -148,12 +200,11 @@ for (const { name, width, height } of pages) {
     const stepped = render(width, height, { frames: tapped.frame, mouse, hold: ["right@1-1"] });
     assert.ok(!still.equals(stepped), "the tool's one step leaves the frame as it was");
     assertShows(tapped, stepped, width, "after one tap of the right arrow");
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    await closePage(page);
   });
 
-  test(`${name}: the block of animations follows the pointer`, async () => {
-    const page = await openPage(name);
+  test(`${name}: the block of animations follows the pointer, and a touch carries it`, async () => {
+    const page = await openPage(name, { hasTouch: true });
     const at = [[width / 4, height / 3], [(3 * width) / 4, (2 * height) / 3]].map((p) => p.map(Math.round));
     for (const [k, mouse] of at.entries()) {
       await movePointer(page, ...mouse);
@@ -164,68 +215,268 @@ for (const { name, width, height } of pages) {
         "the tool's block stays put when its pointer moves");
       assertShows(shown, expected, width, `with the pointer at ${mouse}`);
     }
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    // A touch that moves a little (no mouse events come of it) and lifts: the
+    // block stays where it lifted, and the map has not moved.
+    const client = await page.context().newCDPSession(page);
+    const [sx, sy] = await pagePoint(page, ...at[0]);
+    const [ex, ey] = await pagePoint(page, at[0][0] + 3, at[0][1] + 2);
+    await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: sx, y: sy }] });
+    await client.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: ex, y: ey }] });
+    await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await framesPass(page, 10);
+    const touched = await shownFrame(page);
+    assertShows(touched, render(width, height, { frames: touched.frame, mouse: [at[0][0] + 3, at[0][1] + 2] }),
+      width, "after a touch");
+    await closePage(page);
   });
 
-  test(`${name}: hidden, the page shows no frames; shown again, it goes on; ESC ends it`, async () => {
+  test(`${name}: dragging on the picture scrolls the map as the held arrow does`, async () => {
     const page = await openPage(name);
+    const mouse = [Math.round(width / 2), Math.round(height / 2)];
+    await movePointer(page, ...mouse);
+    // The frames composed when the page heard the arrow go down and up: the
+    // frames after the first up to the second held it.
+    await page.evaluate(() => {
+      window.arrowFrames = [];
+      for (const type of ["keydown", "keyup"]) {
+        window.addEventListener(type, (event) => {
+          if (event.code === "ArrowRight") window.arrowFrames.push(window.demo._demo_frames_composed());
+        });
+      }
+    });
+    const [x, y] = await pagePoint(page, ...mouse);
+    await page.mouse.down();
+    await page.mouse.move(x + 40, y, { steps: 4 });
+    await framesPass(page, 8);
+    await page.mouse.move(x, y, { steps: 4 });
+    await page.mouse.up();
+    await framesPass(page, 6);
+    const [down, up] = await page.evaluate(() => window.arrowFrames);
+    assert.ok(up - down >= 2, `the arrow was held for ${up - down} frames`);
+    // The pointer came back to where it was: only the map moved.
+    const shown = await shownFrame(page);
+    assertShows(shown, render(width, height, { frames: shown.frame, mouse, hold: [`right@1-${up - down}`] }),
+      width, `after a drag held the right arrow for ${up - down} frames`);
+    await closePage(page);
+  });
+
+  test(`${name}: F2 and the views control show the spans view; P and pause stop the frames, ESC still ends`, async () => {
+    const page = await openPage(name);
+    for (const press of [() => tap(page, "F2"), () => page.click("#views")]) {
+      await press();
+      await framesPass(page, 6);
+      const shown = await shownFrame(page);
+      assertShows(shown, render(width, height, { frames: shown.frame, view: "spans" }), width, "the first view");
+      // Back to the picture through priority, writes and ring, a frame
+      // between presses: the key state holds one press until a frame reads it.
+      for (let i = 0; i < 4; ++i) {
+        await tap(page, "F2");
+        await framesPass(page, 2);
+      }
+      await framesPass(page, 6);
+      const back = await shownFrame(page);
+      assertShows(back, render(width, height, { frames: back.frame }), width, "the picture again");
+    }
+    for (const pause of [() => tap(page, "KeyP"), () => page.click("#pause")]) {
+      await pause();
+      await expectNoFrames(page, "while paused");
+      assert.match(await statusText(page), /^paused: P or "pause" goes on$/);
+      await pause();
+      await framesPass(page, 10);
+      await statusBecomes(page, /^running$/);
+    }
+    await tap(page, "KeyP");
+    await expectNoFrames(page, "while paused");
+    await tap(page, "Escape");
+    assert.equal(await waitForEnd(page), "ended with status 0");
+    await closePage(page);
+  });
+
+  test(`${name}: focus elsewhere on the page runs on; hidden it waits and says so; ended, it runs again`, async () => {
+    const page = await openPage(name);
+    // A click beside the picture takes the focus from the canvas.
+    await page.click("#status");
+    await framesPass(page, 10);
+    assert.equal(await statusText(page), "running");
+
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
       Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
       document.dispatchEvent(new Event("visibilitychange"));
     }, hidden);
     await setHidden(true);
-    await page.waitForTimeout(200);
-    const hiddenFrom = await puts(page);
-    await page.waitForTimeout(600);
-    assert.equal(await puts(page), hiddenFrom, "frames went on while the page was hidden");
+    await expectNoFrames(page, "while the page was hidden");
+    assert.equal(await statusText(page), "waiting while the page is hidden");
     await setHidden(false);
     await framesPass(page, 10);
 
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"), null, { timeout: 10000 });
-    assert.equal(await statusText(page), "ended with status 0");
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    assert.equal(await waitForEnd(page), "ended with status 0");
+    assert.equal(await page.isVisible("#run-again"), true);
+    await page.click("#run-again");
+    await page.waitForFunction(() => window.demo.demoPage.puts > 10, null, { timeout: 20000 });
+    assert.equal(await statusText(page), "running");
+    await closePage(page);
   });
 
-  test(`${name}: P pauses and resumes the scene; ESC ends it while paused`, async () => {
+  test(`${name}: F12 and the screenshot control download the frame shown as pALISTO-0001.png, ...`, async () => {
     const page = await openPage(name);
-    const expectPaused = async () => {
-      await page.waitForTimeout(200);
-      const pausedAt = await puts(page);
-      await page.waitForTimeout(600);
-      assert.equal(await puts(page), pausedAt, "frames went on while paused");
-    };
     await tap(page, "KeyP");
-    await expectPaused();
-    await tap(page, "KeyP");
+    await expectNoFrames(page, "while paused");
+    const shown = await shownFrame(page);
+    const names = [];
+    for (const save of [() => tap(page, "F12"), () => page.click("#screenshot")]) {
+      const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), save()]);
+      names.push(download.suggestedFilename());
+      const bytes = fs.readFileSync(await download.path());
+      // The browser's own decoder reads the PNG.
+      const pixels = await page.evaluate(async (base64) => {
+        const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([data], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        return [bitmap.width, bitmap.height, Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data)];
+      }, bytes.toString("base64"));
+      assert.deepEqual(pixels.slice(0, 2), [width, height]);
+      assertShows({ frame: shown.frame, pixels: Buffer.from(pixels[2]) }, shown.pixels, width, `the download ${names.at(-1)}`);
+    }
+    assert.deepEqual(names, ["pALISTO-0001.png", "pALISTO-0002.png"]);
+    await closePage(page);
+  });
+
+  test(`${name}: a user's files over the default set; a refused one is named in the page's words`, async () => {
+    const page = await openPage(name);
+    // The default palette as the user's: the scene is the same.
+    await page.setInputFiles("#data-files", [path.join(dataDir, "palette.bin")]);
+    await page.waitForFunction(() => window.demo.demoPage.puts > 10 && document.getElementById("data-note").textContent !== "",
+      null, { timeout: 20000 });
+    assert.equal(await page.locator("#data-note").textContent(), "your files: palette.bin; the others from the default set");
+    const mouse = [10, 10];
+    await movePointer(page, ...mouse);
+    const shown = await shownFrame(page);
+    assertShows(shown, render(width, height, { frames: shown.frame, mouse }), width, "on the user's palette");
+
+    // A drop that holds no file changes nothing.
+    await page.evaluate(() => { window.demo.seen = true; });
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.setData("text/plain", "words");
+      document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
     await framesPass(page, 10);
-    await tap(page, "KeyP");
-    await expectPaused();
-    await tap(page, "Escape");
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"), null, { timeout: 10000 });
-    assert.equal(await statusText(page), "ended with status 0");
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    assert.equal(await page.evaluate(() => window.demo.seen), true, "a drop without files started another run");
+
+    // A map cut short: the program's line names the file, the page says what to do.
+    const broken = path.join(scratch, "map.bin");
+    fs.writeFileSync(broken, fs.readFileSync(path.join(dataDir, "map.bin")).subarray(0, 100));
+    await page.setInputFiles("#data-files", [broken]);
+    const status = await waitForEnd(page);
+    const line = page.consoleErrors.at(-1);
+    assert.match(line, new RegExp(`^${name}: cannot load "map\\.bin": `));
+    assert.equal(status, `${line}\nended with status 1\nmap.bin is your file: choose a corrected one with "your data", or run with the default data.`);
+    assert.doesNotMatch(await page.locator("body").innerText(), /\/user|demo-assets/);
+    await page.click("#default-data");
+    await page.waitForFunction(() => window.demo.demoPage.puts > 10, null, { timeout: 20000 });
+    assert.equal(await statusText(page), "running");
+    await closePage(page, [line]);
   });
 
-  test(`${name}: a data set without map.bin gives the program's one line and status 1`, async () => {
-    const page = await openPage(name);
-    const files = fs.readdirSync(dataDir).filter((f) => f.endsWith(".bin") || f.endsWith(".bmp"))
-      .filter((f) => f !== "map.bin").map((f) => path.join(dataDir, f));
-    assert.equal(files.length, 5);
-    const lines = [];
-    page.on("console", (message) => { if (message.type() === "error") lines.push(message.text()); });
-    await page.setInputFiles("#data-files", files);
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("status 1"), null, { timeout: 20000 });
-    const expectedLine = `${name}: cannot load "map.bin": no such file in /user (make one with: demo-assets make DIR)`;
-    assert.equal(await statusText(page), `${expectedLine}\nended with status 1`);
-    assert.deepEqual(lines, [expectedLine]);
-    await page.close();
+  test(`${name}: the picture at a whole factor, pixelated, covered by nothing; at 320 wide it still fits`, async () => {
+    for (const viewport of [{ width: 1400, height: 1200 }, { width: 320, height: 640 }]) {
+      const page = await openPage(name, { viewport });
+      const box = await canvasBox(page);
+      const panel = await page.evaluate(() => document.getElementById("panel").offsetHeight);
+      const largest = Math.floor(Math.min(viewport.width / width, (viewport.height - panel) / height));
+      if (viewport.width >= width) {
+        // demo-ddraw fills what it can; demo-gdi keeps its scale of 1.
+        const factor = name === "demo-ddraw" ? largest : 1;
+        assert.deepEqual([box.width, box.height], [width * factor, height * factor]);
+      } else {
+        assert.ok(box.left >= 0 && box.left + box.width <= viewport.width, `the picture spans ${box.left} to ${box.left + box.width}`);
+        assert.ok(Math.abs(box.width / box.height - width / height) < 0.02, "the aspect is kept");
+      }
+      const facts = await page.evaluate((b) => {
+        const canvas = document.getElementById("screen");
+        const points = [[0.02, 0.02], [0.98, 0.02], [0.5, 0.5], [0.02, 0.98], [0.98, 0.98]];
+        return {
+          covered: points.filter(([fx, fy]) => document.elementFromPoint(b.left + fx * b.width, b.top + fy * b.height) !== canvas),
+          rendering: getComputedStyle(canvas).imageRendering,
+          scrolls: document.documentElement.scrollWidth > window.innerWidth,
+        };
+      }, box);
+      assert.deepEqual(facts, { covered: [], rendering: "pixelated", scrolls: false });
+      await closePage(page);
+    }
   });
 }
+
+// The options of the address, through the programs' own parser.
+const optionCases = [
+  { what: "?scale=2 doubles the window", name: "demo-gdi", query: "?scale=2", size: [960, 544] },
+  { what: "?scale=auto takes the largest that fits", name: "demo-gdi", query: "?scale=auto", size: [1440, 816],
+    viewport: { width: 1600, height: 1000 } },
+  { what: "a scale larger than the page is as large as fits", name: "demo-gdi", query: "?scale=8", size: [960, 544] },
+  { what: "?window shows demo-ddraw's frame at its scale", name: "demo-ddraw", query: "?window", size: [640, 480],
+    viewport: { width: 1400, height: 1200 } },
+  { what: "?window&scale=auto", name: "demo-ddraw", query: "?window&scale=auto", size: [1280, 960],
+    viewport: { width: 1400, height: 1200 } },
+  { what: "?no-vsync runs faster than the display", name: "demo-gdi", query: "?no-vsync", size: [480, 272],
+    unpaced: true },
+  { what: "?timedemo=30 shows its line", name: "demo-ddraw", query: "?timedemo=30", ends: 0,
+    output: /^demo-ddraw: 30 frames in [0-9.]+ s, [0-9.]+ frames per second/m },
+  { what: "?help shows the usage", name: "demo-gdi", query: "?help", ends: 0, output: /^usage: demo-gdi \[options\]$/m },
+  { what: "an unknown option shows its line and the usage", name: "demo-gdi", query: "?fast", ends: 2,
+    line: 'demo-gdi: unknown option "--fast"', output: /^usage: demo-gdi/m },
+  { what: "?window is demo-ddraw's alone", name: "demo-gdi", query: "?window", ends: 2,
+    line: 'demo-gdi: unknown option "--window"' },
+  { what: "a bad scale", name: "demo-gdi", query: "?scale=9", ends: 2,
+    line: 'demo-gdi: --scale takes 1 to 8 or auto, not "9"' },
+];
+
+for (const c of optionCases) {
+  test(`the address: ${c.what}`, async () => {
+    const page = await openPage(c.name, { query: c.query, viewport: c.viewport, wait: c.ends === undefined });
+    if (c.ends === undefined) {
+      const box = await canvasBox(page);
+      assert.deepEqual([box.width, box.height], c.size);
+      await framesPass(page, 10);
+      assert.equal(await statusText(page), "running");
+      if (c.unpaced) {
+        const pace = await frameRate(page);
+        assert.ok(pace.shown > 1.5 * pace.refreshes, `${pace.shown} frames shown in ${pace.refreshes} refreshes`);
+      }
+      await closePage(page);
+      return;
+    }
+    const status = await waitForEnd(page);
+    assert.equal(status, (c.line ? c.line + "\n" : "") + `ended with status ${c.ends}`);
+    const shown = await page.locator("#output").textContent();
+    if (c.output) assert.match(shown, c.output);
+    if (/usage/.test(c.what)) assert.match(shown, /^On this page an option goes in the address: /m);
+    if (c.line) assert.equal(shown.split("\n")[0], c.line);
+    const consoleErrors = page.consoleErrors.slice();
+    if (c.line) assert.equal(consoleErrors[0], c.line);
+    await closePage(page, c.line ? consoleErrors : []);
+  });
+}
+
+test("the site: an index that shows the scene and links both programs, and no build files", async () => {
+  const listed = fs.readdirSync(webDir);
+  for (const file of listed) assert.match(file, /^(index|demo-(gdi|ddraw|bench))\.(html|js|wasm|data)$/, `${file} in the site`);
+  const missing = await fetch(`${server.url}/CMakeCache.txt`);
+  assert.equal(missing.status, 404);
+  const page = await openPage("index", { wait: false });
+  const links = await page.evaluate(() => [...document.querySelectorAll("a")].map((a) => a.getAttribute("href")));
+  assert.ok(links.includes("demo-gdi.html") && links.includes("demo-ddraw.html"), `links: ${links}`);
+  const frame = page.frameLocator("#scene");
+  await page.waitForFunction(() => {
+    const inner = document.getElementById("scene").contentWindow;
+    return inner.demo && inner.demo.demoPage.puts > 2;
+  }, null, { timeout: 20000 });
+  assert.equal(await frame.locator("#status").textContent(), "running");
+  await closePage(page);
+});
 
 // The benchmark page keeps working: a few frames, composed and presented,
 // and its line of figures (not asserted: no timed tests).
