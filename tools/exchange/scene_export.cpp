@@ -5,6 +5,7 @@
 #include "app/scene_load.h"
 #include "assets/png_encoder.h"
 #include "tools/exchange/gimp_palette.h"
+#include "tools/exchange/scene_files.h"
 #include "tools/exchange/tiled_map.h"
 #include "tools/exchange/tmx_writer.h"
 
@@ -84,13 +85,21 @@ bool ExportScene(const ExportSource& data, std::vector<ExportedFile>* outputs, s
     map.tileHeight = tileHeight;
     map.tileSetSource = "tiles.tsx";
     map.layerName = "map";
-    map.cells.reserve(static_cast<size_t>(map.width) * map.height);
-    for (int32_t r = 0; r < map.height; ++r) {
-        for (int32_t c = 0; c < map.width; ++c) {
-            map.cells.push_back(static_cast<uint32_t>(data.map->rows[r][c]) + 1);  // firstgid 1
+    const TileMap& tileMap = *data.map;
+    map.rowGids = [&tileMap](int32_t row, uint32_t* gids) {
+        for (int32_t c = 0; c < tileMap.width; ++c) {
+            gids[c] = static_cast<uint32_t>(tileMap.rows[row][c]) + 1;  // firstgid 1
         }
+    };
+    map.largestFile = static_cast<size_t>(LargestInputFile);
+    std::string tmx;
+    std::string why;
+    if (!FormatTmx(map, &tmx, &why)) {
+        *reason = "scene.tmx: " + why;
+        return false;
     }
-    AddText("scene.tmx", FormatTmx(map), outputs);
+    outputs->push_back({"scene.tmx", std::vector<uint8_t>(tmx.begin(), tmx.end())});
+    std::string().swap(tmx);
 
     const Bitmap8& sweeping = *data.sweepingSprite;
     const Bitmap8& corner = *data.cornerSprite;

@@ -15,9 +15,9 @@ bool Fail(std::string* reason, const std::string& path, const std::string& text)
     return false;
 }
 
-}  // namespace
-
-bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+// Reads straight into the container the caller keeps, so a file is held once.
+template <typename Bytes>
+bool ReadWhole(const std::string& path, Bytes* bytes, std::string* reason) {
     bytes->clear();
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
@@ -42,11 +42,14 @@ bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     return true;
 }
 
+}  // namespace
+
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+    return ReadWhole(path, bytes, reason);
+}
+
 bool ReadInputText(const std::string& path, std::string* text, std::string* reason) {
-    std::vector<uint8_t> bytes;
-    if (!ReadInputFile(path, &bytes, reason)) return false;
-    text->assign(bytes.begin(), bytes.end());
-    return true;
+    return ReadWhole(path, text, reason);
 }
 
 bool InputExists(const std::string& path) {

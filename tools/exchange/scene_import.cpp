@@ -126,18 +126,21 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
     const int64_t lastGid = int64_t{set.firstGid} + sheet.count - 1;
     for (size_t i = 0; i < map.cells.size(); ++i) {
         const uint32_t gid = map.cells[i];
-        const int64_t column = static_cast<int64_t>(i % static_cast<size_t>(map.width));
-        const int64_t row = static_cast<int64_t>(i / static_cast<size_t>(map.width));
-        const std::string place = mapPath + ": " + CellPlace(column, row);
+        // Built only for a refusal: the loop visits every cell of the map.
+        const auto place = [&map, &mapPath, i] {
+            return mapPath + ": " +
+                   CellPlace(static_cast<int64_t>(i % static_cast<size_t>(map.width)),
+                             static_cast<int64_t>(i / static_cast<size_t>(map.width)));
+        };
         if (gid == 0) {
-            return Fail(reason, place + " is empty; every cell of the demo's map needs a tile");
+            return Fail(reason, place() + " is empty; every cell of the demo's map needs a tile");
         }
         if ((gid & GidRotateHexagonal) != 0) {
-            return Fail(reason, place + " has the hexagonal rotation bit; the map is orthogonal");
+            return Fail(reason, place() + " has the hexagonal rotation bit; the map is orthogonal");
         }
         const int64_t id = gid & GidTileBits;
         if (id < set.firstGid || id > lastGid) {
-            return Fail(reason, place + " names tile id " + std::to_string(id) + "; " + set.where +
+            return Fail(reason, place() + " names tile id " + std::to_string(id) + "; " + set.where +
                                     " has ids " + std::to_string(set.firstGid) + " to " +
                                     std::to_string(lastGid));
         }
@@ -148,7 +151,7 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
             continue;
         }
         if ((flips & GidFlipDiagonal) != 0 && set.tileWidth != set.tileHeight) {
-            return Fail(reason, place + " is rotated; only square tiles can be, and these are " +
+            return Fail(reason, place() + " is rotated; only square tiles can be, and these are " +
                                     Size(set.tileWidth, set.tileHeight));
         }
         const auto key = std::make_pair(tile, flips);
@@ -156,7 +159,7 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
         if (found == bakedIndex.end()) {
             const int64_t index = int64_t{sheet.count} + static_cast<int64_t>(tiles->baked.size());
             if (index >= LargestTileCount) {
-                return Fail(reason, place + " needs one more flipped tile than the 32767 that "
+                return Fail(reason, place() + " needs one more flipped tile than the 32767 that "
                                             "tile.bin holds");
             }
             found = bakedIndex.emplace(key, static_cast<int32_t>(index)).first;
@@ -167,9 +170,12 @@ bool MapCells(const TiledMap& map, const std::string& mapPath, const TiledTileSe
     return true;
 }
 
-bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTileSet& set,
+// The map's gids are let go once they are tile indices: the largest maps
+// hold gigabytes of them.
+bool BuildTiles(TiledMap* tiledMap, const std::string& mapPath, const TiledTileSet& set,
                 const DecodedPng& image,
                 const ScenePalette& palette, ImportedScene* scene, std::string* reason) {
+    const TiledMap& map = *tiledMap;
     for (const int32_t side : {set.tileWidth, set.tileHeight}) {
         if ((side & (side - 1)) != 0) {
             return Fail(reason, set.where + ": tiles are " + Size(set.tileWidth, set.tileHeight) +
@@ -186,6 +192,7 @@ bool BuildTiles(const TiledMap& map, const std::string& mapPath, const TiledTile
     if (!LayOutSheet(set, image, &sheet, reason)) return false;
     CellTiles tiles;
     if (!MapCells(map, mapPath, set, sheet, &tiles, reason)) return false;
+    std::vector<uint32_t>().swap(tiledMap->cells);
     const int64_t count = sheet.count + static_cast<int64_t>(tiles.baked.size());
     const int64_t tileBytes = int64_t{set.tileWidth} * set.tileHeight;
     if (count * tileBytes > ImportMaxTileBytes) {
@@ -382,7 +389,7 @@ bool ImportScene(const ImportSources& sources, ImportedScene* scene,
         Picture sheet;
         if (!ReadPicture(set.image, &sheet, reason) ||
             !ChoosePalette(sources, set, sheet, &palette, reason) ||
-            !BuildTiles(map, sources.map, set, sheet.image, palette, scene, reason)) {
+            !BuildTiles(&map, sources.map, set, sheet.image, palette, scene, reason)) {
             return false;
         }
     }

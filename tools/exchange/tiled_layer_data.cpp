@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr size_t GidBytes = 4;
@@ -51,30 +54,64 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>* bytes, std::str
     return true;
 }
 
-bool Inflate(const std::vector<uint8_t>& packed, bool gzip, size_t expectedBytes,
-             std::vector<uint8_t>* bytes, std::string* reason) {
+// The first step of the output, in cells, doubled while the stream goes on:
+// memory follows what the stream really holds, never what the map claims.
+constexpr size_t FirstInflateCells = size_t{16} << 10;
+
+// Inflates into the bytes of *words at most `limit` bytes, and one more where
+// the stream holds more, so that the caller sees a stream that holds too
+// much; *produced counts the bytes. The cells are inflated in place, so the
+// layer is held once.
+bool Inflate(const std::vector<uint8_t>& packed, bool gzip, size_t limit,
+             std::vector<uint32_t>* words, size_t* produced, std::string* reason) {
     const char* name = gzip ? "gzip" : "zlib";
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK) {
         return Fail(reason, std::string("cannot start inflating the ") + name + " data");
     }
-    // One byte more than needed shows a stream that holds too much.
-    bytes->resize(expectedBytes + 1);
+    const size_t most = limit + 1;
+    const size_t mostWords = (most + GidBytes - 1) / GidBytes;
     stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = bytes->data();
-    stream.avail_out = static_cast<uInt>(bytes->size());
-    const int status = inflate(&stream, Z_FINISH);
-    const size_t produced = bytes->size() - stream.avail_out;
+    size_t unread = packed.size();
+    *produced = 0;
+    int status = Z_OK;
+    words->clear();
+    while (status == Z_OK && *produced < most) {
+        if (*produced == words->size() * GidBytes) {
+            words->resize(std::min(mostWords, std::max(FirstInflateCells, 2 * words->size())));
+        }
+        const size_t room = std::min<size_t>(std::min(most, words->size() * GidBytes) - *produced,
+                                             UINT32_MAX);
+        const size_t given = std::min<size_t>(unread, UINT32_MAX);
+        stream.next_out = reinterpret_cast<Bytef*>(words->data()) + *produced;
+        stream.avail_out = static_cast<uInt>(room);
+        stream.avail_in = static_cast<uInt>(given);
+        status = inflate(&stream, Z_NO_FLUSH);
+        const size_t made = room - stream.avail_out;
+        const size_t taken = given - stream.avail_in;
+        *produced += made;
+        unread -= taken;
+        if (status == Z_BUF_ERROR) {
+            if (made == 0 && taken == 0) break;  // wants input there is not: ends early
+            status = Z_OK;
+        }
+    }
     std::string message = stream.msg != nullptr ? stream.msg : "";
     inflateEnd(&stream);
-    bytes->resize(produced);
-    if (status == Z_STREAM_END) return true;
-    if (status == Z_BUF_ERROR && stream.avail_out == 0) return true;  // too much: counted after
+    if (status == Z_STREAM_END || *produced == most) return true;  // too much: counted after
     if (message.empty()) {
         message = status == Z_BUF_ERROR ? "the stream ends early" : "error " + std::to_string(status);
     }
     return Fail(reason, std::string(name) + " data is damaged: " + message);
+}
+
+// Little-endian gids in place: each word's bytes as the file orders them.
+void GidsFromBytes(std::vector<uint32_t>* words) {
+    for (uint32_t& word : *words) {
+        uint8_t b[GidBytes];
+        std::memcpy(b, &word, GidBytes);
+        word = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    }
 }
 
 }  // namespace
@@ -125,27 +162,27 @@ bool DecodeBase64Cells(const std::string& text, const std::string& compression, 
     }
     std::vector<uint8_t> packed;
     if (!DecodeBase64(text, &packed, reason)) return false;
-    std::vector<uint8_t> bytes;
-    if (compression.empty()) {
-        bytes.swap(packed);
-    } else if (!Inflate(packed, compression == "gzip", expected * GidBytes, &bytes, reason)) {
-        return false;
+    const size_t wanted = expected * GidBytes;
+    size_t produced = packed.size();
+    if (!compression.empty()) {
+        if (!Inflate(packed, compression == "gzip", wanted, cells, &produced, reason)) {
+            cells->clear();
+            return false;
+        }
     }
-    if (bytes.size() != expected * GidBytes) {
-        if (bytes.size() > expected * GidBytes) {
+    if (produced != wanted) {
+        cells->clear();
+        if (produced > wanted) {
             return Fail(reason, "the layer holds more cells than the map's " +
                                     std::to_string(expected));
         }
-        return Fail(reason, bytes.size() % GidBytes != 0
-                                ? "the layer's " + std::to_string(bytes.size()) +
+        return Fail(reason, produced % GidBytes != 0
+                                ? "the layer's " + std::to_string(produced) +
                                       " bytes are not a whole number of 4-byte cells"
-                                : CellCountReason(bytes.size() / GidBytes, expected));
+                                : CellCountReason(produced / GidBytes, expected));
     }
     cells->resize(expected);
-    for (size_t c = 0; c < expected; ++c) {
-        const uint8_t* b = bytes.data() + GidBytes * c;
-        (*cells)[c] = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                      uint32_t{b[3]} << 24;
-    }
+    if (compression.empty()) std::memcpy(cells->data(), packed.data(), wanted);
+    GidsFromBytes(cells);
     return true;
 }

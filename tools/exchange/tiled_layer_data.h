@@ -2,9 +2,10 @@
 // The cells of a Tiled tile layer from the text its data holds, in each of the
 // encodings Tiled writes: CSV, and base64 of little-endian 32-bit gids either
 // as they are or compressed with zlib or gzip. The count must be exactly
-// `expected` (the map's width x height); a compressed stream is inflated into
-// a buffer of that size and never further, so its size cannot make us
-// allocate more. Reasons name the encoding and the place:
+// `expected` (the map's width x height); a compressed stream is inflated in
+// steps that grow with what it really holds, and never beyond that count, so
+// neither the map's claimed size nor the stream's can make us allocate more
+// than the cells it truly gives. Reasons name the encoding and the place:
 //   "CSV value 17 is \"x3\", not a tile id"
 //   "the layer holds 96 cells; the map has 108"
 //   "zlib data is damaged: incorrect header check"

@@ -16,7 +16,77 @@ bool Fail(std::string* reason, const std::string& file, const std::string& text)
     return false;
 }
 
+// Tiled nests a few levels; the bound keeps the parsed tree (about 50 bytes
+// an open bracket) and every walk over it small whatever the file holds.
+constexpr int MaxJsonDepth = 64;
+
+// Whether brackets outside strings nest deeper than MaxJsonDepth, found in
+// one pass over the text before anything is parsed.
+bool NestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The value as compact JSON, cut after about `limit` characters: the walk
+// stops there, so neither the depth nor the size of the value matters.
+void AppendShort(const Json& value, size_t limit, std::string* out) {
+    if (out->size() >= limit) return;
+    if (value.is_array()) {
+        *out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+            if (out->size() >= limit) return;
+            if (!first) *out += ',';
+            first = false;
+            AppendShort(element, limit, out);
+        }
+        *out += ']';
+    } else if (value.is_object()) {
+        *out += '{';
+        bool first = true;
+        for (auto member = value.begin(); member != value.end(); ++member) {
+            if (out->size() >= limit) return;
+            if (!first) *out += ',';
+            first = false;
+            *out += Json(member.key()).dump() + ':';
+            AppendShort(member.value(), limit, out);
+        }
+        *out += '}';
+    } else if (value.is_string()) {
+        *out += Json(value.get_ref<const std::string&>().substr(0, limit)).dump();
+    } else {
+        *out += value.dump();
+    }
+}
+
+std::string ShortText(const Json& value, size_t limit) {
+    std::string out;
+    AppendShort(value, limit, &out);
+    return out.substr(0, limit);
+}
+
+// Enough of a value for a refusal, which shows at most 24 characters of it.
+constexpr size_t ShownCharacters = 25;
+
 bool Parse(const std::string& text, const std::string& file, Json* json, std::string* reason) {
+    if (NestsTooDeep(text)) {
+        return Fail(reason, file, "arrays and objects nest more than " +
+                                      std::to_string(MaxJsonDepth) + " deep");
+    }
     *json = Json::parse(text, nullptr, false);
     if (json->is_discarded() || !json->is_object()) {
         return Fail(reason, file, "not a JSON object that can be read");
@@ -37,7 +107,8 @@ TiledNumber NumberOf(const Json& object, const char* name) {
     const auto member = object.find(name);
     number.present = member != object.end();
     if (number.present) {
-        number.text = member->is_string() ? member->get<std::string>() : member->dump();
+        number.text = member->is_string() ? member->get<std::string>().substr(0, ShownCharacters)
+                                         : ShortText(*member, ShownCharacters);
     }
     return number;
 }
@@ -81,7 +152,7 @@ void ReadLayerData(const Json& object, TiledLayerRecord* layer) {
     for (const Json& gid : *data) {
         if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
             layer->gidRefusal = "cell " + std::to_string(layer->gids.size() + 1) + " is " +
-                                gid.dump().substr(0, 24) + ", not a tile id";
+                                ShortText(gid, 24) + ", not a tile id";
             return;
         }
         layer->gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));

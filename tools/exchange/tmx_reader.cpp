@@ -22,8 +22,19 @@ int64_t LineOf(const std::string& text, ptrdiff_t offset) {
     return 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n');
 }
 
+// The parsed tree takes about a hundred bytes a tag, far more than the tag's
+// text: the bound keeps it small. A layer that large is CSV or base64, which
+// hold its cells in one tag.
+constexpr size_t MaxTags = size_t{1} << 22;
+
 bool Parse(const std::string& text, const std::string& file, pugi::xml_document* document,
            std::string* reason) {
+    // Every tag opens with '<'; comments and CDATA may add more, never fewer.
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), '<')) > MaxTags) {
+        return Fail(reason, file, "holds more than " + std::to_string(MaxTags) +
+                                      " tags, which is more than is read; save large layers "
+                                      "as CSV or base64");
+    }
     const pugi::xml_parse_result parsed = document->load_buffer(text.data(), text.size());
     if (!parsed) {
         return Fail(reason, file, std::string("not XML that can be read (line ") +

@@ -2,9 +2,13 @@
 // The Tiled files that export writes, in the layout Tiled 1.8 saves by
 // default, so that re-saving in Tiled changes as little as possible: a map
 // (.tmx) with one external tile set and one CSV tile layer, and the tile set
-// (.tsx) of one sheet image.
+// (.tsx) of one sheet image. A map whose CSV would make the file larger than
+// the readers take has its layer as zlib-compressed base64 instead, which
+// Tiled and our readers read alike.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,10 @@ struct TmxLayout {
     int32_t tileHeight = 0;
     std::string tileSetSource;  // the .tsx, relative to the map
     std::string layerName;
-    std::vector<uint32_t> cells;  // width x height gids, top row first
+    // Fills the width gids of a row, top row first: the map is visited a row
+    // at a time and never held whole as gids.
+    std::function<void(int32_t row, uint32_t* gids)> rowGids;
+    size_t largestFile = 0;  // the most bytes the CSV form may take
 };
 
 struct TsxLayout {
@@ -29,5 +36,6 @@ struct TsxLayout {
     int32_t imageHeight = 0;
 };
 
-std::string FormatTmx(const TmxLayout& map);
+// False with the reason when zlib refuses.
+bool FormatTmx(const TmxLayout& map, std::string* text, std::string* reason);
 std::string FormatTsx(const TsxLayout& tileSet);
