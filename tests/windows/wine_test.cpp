@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,15 +17,12 @@
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
+#include "tests/windows/wine_session.h"
 #include "programs/options.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Bounds on hangs, not speed goals: the first start in a fresh prefix sets
-// up Wine's own processes.
-constexpr Milliseconds BootLimit(180000);
+// Bounds on hangs, not speed goals.
 constexpr WaitLimits Limits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
 
 const Program Programs[] = {
@@ -34,43 +30,12 @@ const Program Programs[] = {
     {"demo-ddraw", DEMO_WINDOWS_DDRAW, 640, 480, 640, 480, true, {{400, 250}}},
 };
 
-// Wine without the dialogs that offer to fetch its .NET and HTML engines, and
-// without its own diagnostics on standard error.
-std::vector<std::string> WineEnvironment(const std::vector<std::string>& added) {
-    std::vector<std::string> all{"WINEPREFIX=" DEMO_WINE_PREFIX, "WINEDEBUG=-all",
-                                 "WINEDLLOVERRIDES=mscoree,mshtml="};
-    all.insert(all.end(), added.begin(), added.end());
-    return ChildEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG",
-                             "WINEDLLOVERRIDES", "WINEARCH"},
-                            all);
-}
-
-// Ends every process of the prefix (the program, Wine's desktop process tied
-// to the case's X server) and waits until they are gone.
-void EndWine() {
-    RunCommand({"wineserver", "-k"}, WineEnvironment({}), Milliseconds(10000));
-    RunCommand({"wineserver", "-w"}, WineEnvironment({}), Milliseconds(10000));
-}
-
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
 class SuiteEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (!MakeSuiteFiles("/tmp/demo-wine-XXXXXX", DEMO_ASSETS_PATH, suiteFiles)) return;
-        std::string reason;
-        if (!LoadSceneData(suiteFiles.data, sceneData, reason)) {
-            suiteFiles.failure = "the default data set cannot be read: " + reason;
-            return;
-        }
-        // Made once and kept in the build tree: the first boot takes a while.
-        if (fs::exists(DEMO_WINE_PREFIX "/system.reg")) return;
-        CommandResult boot = RunCommand({"wineboot", "-i"}, WineEnvironment({}), BootLimit);
-        EndWine();
-        if (!boot.finished || boot.exitCode != 0 || !fs::exists(DEMO_WINE_PREFIX "/system.reg"))
-            suiteFiles.failure = "wineboot -i could not make the prefix " DEMO_WINE_PREFIX;
-    }
+    void SetUp() override { PrepareWineSuite(suiteFiles, sceneData); }
     void TearDown() override {
         EndWine();
         RemoveSuiteFiles(suiteFiles);
@@ -79,35 +44,9 @@ public:
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
 
-// Standard error's lines without the CR that the C library of Windows puts
-// before each LF.
-std::vector<std::string> WindowsLines(const std::string& text) {
-    std::vector<std::string> lines = Lines(text);
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    return lines;
-}
-
-// The Windows program, started by wine in the suite's prefix.
-class WineProgramTest : public ProgramWindowTest {
+class WineProgramTest : public WineProgram {
 protected:
-    WineProgramTest() : ProgramWindowTest(suiteFiles, sceneData, Limits, "Windows tests") {}
-
-    void EndProgram() override {
-        KillGroup(program);
-        EndWine();
-    }
-
-    void Launch(const std::string& dataDirectory = "",
-                const std::vector<std::string>& arguments = {}) {
-        LaunchOptions options;
-        options.arguments = {"wine", Param().path};
-        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-        options.environment = WineEnvironment({"DISPLAY=" + server.display});
-        // Empty: the suite's data set.
-        options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
-        StartProgram(options);
-    }
+    WineProgramTest() : WineProgram(suiteFiles, sceneData, Limits) {}
 };
 
 TEST_P(WineProgramTest, WindowShowsTheSceneAndTheBlockFollowsThePointer) {
