@@ -16,9 +16,6 @@
 
 namespace {
 
-// Bounds on hangs, not speed goals.
-constexpr WaitLimits Limits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
-
 const Program Screens[] = {
     {"demo-ddraw", DEMO_WINDOWS_DDRAW, 1280, 720, 640, 480, true, {{400, 250}}},
 };
@@ -34,23 +31,15 @@ int32_t InsideFramePixel(int32_t f) { return (3 * f + 1) / 2; }
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
-class SuiteEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { PrepareWineSuite(suiteFiles, sceneData); }
-    void TearDown() override {
-        EndWine();
-        RemoveSuiteFiles(suiteFiles);
-    }
-};
 ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
+    ::testing::AddGlobalTestEnvironment(new WineSuite(suiteFiles, sceneData));
 
 // Once the scene runs, the suite's checks see the frame: each shot is the
 // screen read back at one pixel inside each frame pixel, after the bars are
 // found black, and pointer positions are frame pixels put on the screen.
 class WineScaledScreenTest : public WineProgram {
 protected:
-    WineScaledScreenTest() : WineProgram(suiteFiles, sceneData, Limits) {}
+    WineScaledScreenTest() : WineProgram(suiteFiles, sceneData, WineLimits) {}
 
     // The scene running on the whole screen; afterwards the window to hand
     // the checks, the frame's size.

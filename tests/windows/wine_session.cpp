@@ -26,7 +26,12 @@ void EndWine() {
     RunCommand({"wineserver", "-w"}, WineEnvironment({}), Milliseconds(10000));
 }
 
-void PrepareWineSuite(SuiteFiles& suite, SceneData& scene) {
+void WineSuite::TearDown() {
+    EndWine();
+    RemoveSuiteFiles(suite);
+}
+
+void WineSuite::SetUp() {
     if (!MakeSuiteFiles("/tmp/demo-wine-XXXXXX", DEMO_ASSETS_PATH, suite)) return;
     std::string reason;
     if (!LoadSceneData(suite.data, scene, reason)) {

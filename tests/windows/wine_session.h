@@ -18,9 +18,23 @@ std::vector<std::string> WineEnvironment(const std::vector<std::string>& added);
 // to the case's X server) and waits until they are gone.
 void EndWine();
 
-// Makes the suite's files and reads its data set, then makes the prefix
-// unless it exists; suite.failure says what went wrong.
-void PrepareWineSuite(SuiteFiles& suite, SceneData& scene);
+// How long a Wine suite waits: bounds on hangs, not speed goals.
+constexpr WaitLimits WineLimits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
+
+// A Wine suite's files, data set and prefix. SetUp makes the suite's files
+// and reads its data set, then makes the prefix unless it exists
+// (suite.failure says what went wrong); TearDown ends Wine and removes the
+// files.
+class WineSuite : public ::testing::Environment {
+public:
+    WineSuite(SuiteFiles& suite, SceneData& scene) : suite(suite), scene(scene) {}
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    SuiteFiles& suite;
+    SceneData& scene;
+};
 
 // Standard error's lines without the CR that the C library of Windows puts
 // before each LF.

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Bounds on hangs, not speed goals.
-constexpr WaitLimits Limits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
-
 const Program Programs[] = {
     {"demo-gdi", DEMO_WINDOWS_GDI, 1024, 768, 480, 272, false, {{245, 170}, {173, 170}}},
     {"demo-ddraw", DEMO_WINDOWS_DDRAW, 640, 480, 640, 480, true, {{400, 250}}},
@@ -33,20 +30,12 @@ const Program Programs[] = {
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
-class SuiteEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { PrepareWineSuite(suiteFiles, sceneData); }
-    void TearDown() override {
-        EndWine();
-        RemoveSuiteFiles(suiteFiles);
-    }
-};
 ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
+    ::testing::AddGlobalTestEnvironment(new WineSuite(suiteFiles, sceneData));
 
 class WineProgramTest : public WineProgram {
 protected:
-    WineProgramTest() : WineProgram(suiteFiles, sceneData, Limits) {}
+    WineProgramTest() : WineProgram(suiteFiles, sceneData, WineLimits) {}
 };
 
 TEST_P(WineProgramTest, WindowShowsTheSceneAndTheBlockFollowsThePointer) {

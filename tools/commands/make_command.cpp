@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,9 +30,9 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
                                 std::istreambuf_iterator<char>());
 }
 
+// The file's own name, after the last separator of the system's paths.
 std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 // The files already in place that the set would change and that are not as
