@@ -1,6 +1,8 @@
 #include "tests/windows/wine_session.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/child_process.h"
 
@@ -45,6 +47,12 @@ void WineSuite::SetUp() {
     if (!boot.finished || boot.exitCode != 0 ||
         !std::filesystem::exists(DEMO_WINE_PREFIX "/system.reg"))
         suite.failure = "wineboot -i could not make the prefix " DEMO_WINE_PREFIX;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> WindowsLines(const std::string& text) {

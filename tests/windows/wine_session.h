@@ -3,6 +3,7 @@
 // (DEMO_WINE_PREFIX, defined by the library's target), Wine's environment for
 // it, and a program started by wine in it on the case's own X server.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ private:
     SuiteFiles& suite;
     SceneData& scene;
 };
+
+// A file's whole contents; empty when it cannot be read.
+std::vector<uint8_t> FileBytes(const std::string& path);
 
 // Standard error's lines without the CR that the C library of Windows puts
 // before each LF.

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,12 +21,6 @@ namespace fs = std::filesystem;
 
 // Bounds a hang; the first run in a fresh prefix sets the prefix up.
 constexpr Milliseconds ToolLimit(240000);
-
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
-}
 
 struct ToolRun {
     int status = -1;
