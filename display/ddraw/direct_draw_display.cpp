@@ -1,9 +1,9 @@
 #include "display/ddraw/direct_draw_display.h"
 
-#include "display/ddraw/direct_draw_result.h"
-
 #include <cstddef>
 #include <cstring>
+
+#include "display/ddraw/direct_draw_result.h"
 
 DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
                                      const WindowSettings& settings)
