@@ -107,8 +107,10 @@ bool DirectDrawDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const 
     }
     DDSURFACEDESC description{};
     description.dwSize = SurfaceDescriptionSize;
-    if (primary->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
-        *why = GetLastPlatformError();
+    const HRESULT locked =
+        primary->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_READONLY, nullptr);
+    if (locked != DD_OK) {
+        *why = DirectDrawFailure("Lock", locked);
         return false;
     }
     copy->width = width;

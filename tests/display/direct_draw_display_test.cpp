@@ -175,7 +175,8 @@ TEST_F(DirectDrawDisplayTest, CopyOfTheShownFrameIsTheVisiblePage) {
     EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), copy.palette));
     TestLoseSurfaces();
     EXPECT_FALSE(display->CopyShownFrame(&copy, &why));
-    EXPECT_NE(why, "");
+    // The reason names the call and DirectDraw's code.
+    EXPECT_EQ(why.rfind("Lock failed with DD", 0), 0u) << why;
 }
 
 // An overlay's frame and palette are what the screen shows; the scene's
