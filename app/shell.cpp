@@ -28,6 +28,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         const uintptr_t position = static_cast<uintptr_t>(lParam);
         mouseX = static_cast<int32_t>(position & 0xFFFF);
         mouseY = static_cast<int32_t>((position >> 16) & 0xFFFF);
+        if (display) display->ClientToFrame(&mouseX, &mouseY);
         return 1;
     }
     default:

@@ -20,5 +20,6 @@ function(demo_add_program name display)
 
   add_executable(${name})
   target_link_libraries(${name} PRIVATE ${program} demo_entry_point)
+  demo_windows_resources(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -60,6 +60,10 @@ void TestOnWait(std::function<void(int64_t wait)> callback);
 // The next Lock, of any surface, fails.
 void TestFailNextLock();
 
+// SetDisplayMode fails from now on, as on a screen that takes no mode but
+// the desktop's.
+void TestRefuseDisplayModes();
+
 // Takes the flipping chain's memory away, as losing the screen would.
 void TestLoseSurfaces();
 

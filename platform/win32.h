@@ -62,6 +62,7 @@ typedef intptr_t LRESULT;
 typedef WORD ATOM;
 
 constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
 
 // Key state: negative while the key is down, lowest bit set once for a press
 // since the previous query of that key, 0 otherwise.

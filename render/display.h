@@ -43,4 +43,9 @@ public:
 
     // The window asks to be repainted.
     virtual void Paint() {}
+
+    // Turns a pointer position of the window procedure (the window's client
+    // pixels) into the frame's pixels; the same where the window shows the
+    // frame 1:1.
+    virtual void ClientToFrame(int32_t* x, int32_t* y) const { (void)x, (void)y; }
 };

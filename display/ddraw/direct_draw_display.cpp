@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "display/ddraw/direct_draw_result.h"
+
 DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
                                      const WindowSettings& settings)
     : SpanDisplay(width, height) {
@@ -24,23 +26,44 @@ DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
     description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     DDSCAPS backBufferCaps{DDSCAPS_BACKBUFFER};
 
-    const bool ready =
-        DirectDrawCreate(nullptr, &directDraw, nullptr) == DD_OK &&
-        directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == DD_OK &&
-        directDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height), 8) ==
-            DD_OK &&
-        directDraw->CreateSurface(&description, &primary, nullptr) == DD_OK &&
-        primary->GetAttachedSurface(&backBufferCaps, &backBuffer) == DD_OK;
-    if (!ready) setupFailure = GetLastPlatformError();
+    HRESULT result = DirectDrawCreate(nullptr, &directDraw, nullptr);
+    if (result != DD_OK) {
+        setupFailure = DirectDrawFailure("DirectDrawCreate", result);
+        return;
+    }
+    result = directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    if (result != DD_OK) {
+        setupFailure = DirectDrawFailure("SetCooperativeLevel", result);
+        return;
+    }
+    // From here on a failure says that this screen cannot show the mode or
+    // its pages, not that the system has no display: the desktop shows it.
+    result = directDraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height), 8);
+    if (result != DD_OK) {
+        ShowOnDesktop(DirectDrawFailure("SetDisplayMode", result));
+        return;
+    }
+    result = directDraw->CreateSurface(&description, &primary, nullptr);
+    if (result != DD_OK) {
+        ShowOnDesktop(DirectDrawFailure("CreateSurface", result));
+        return;
+    }
+    result = primary->GetAttachedSurface(&backBufferCaps, &backBuffer);
+    if (result != DD_OK) ShowOnDesktop(DirectDrawFailure("GetAttachedSurface", result));
 }
 
 DirectDrawDisplay::~DirectDrawDisplay() {
     if (primary) primary->Release();
     if (directDraw) directDraw->Release();
     if (window) CloseWindow(window);
+    if (desktopPalette) DeleteObject(desktopPalette);
 }
 
 void DirectDrawDisplay::Present() {
+    if (!desktopReason.empty()) {
+        PresentOnDesktop();
+        return;
+    }
     // A chain still lost after Restore shows up as a failed Lock.
     if (primary->IsLost() == DDERR_SURFACELOST) primary->Restore();
     DDSURFACEDESC description{};
@@ -58,6 +81,10 @@ void DirectDrawDisplay::Present() {
 void DirectDrawDisplay::SetPalette(const uint8_t* rgb) { ApplyPalette(KeepScenePalette(rgb)); }
 
 void DirectDrawDisplay::ApplyPalette(const uint8_t* rgb) {
+    if (!desktopReason.empty()) {
+        ApplyDesktopPalette(rgb);
+        return;
+    }
     PALETTEENTRY entries[256];
     for (int i = 0; i < 256; ++i) {
         entries[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
@@ -71,10 +98,19 @@ void DirectDrawDisplay::ApplyPalette(const uint8_t* rgb) {
 bool DirectDrawDisplay::CopyShownFrame(FrameCopy* copy, std::string* why) const {
     why->clear();
     if (!flipped) return false;
+    if (!desktopReason.empty()) {
+        copy->width = width;
+        copy->height = height;
+        copy->pixels = desktopFrame;
+        std::memcpy(copy->palette, shownPalette, sizeof copy->palette);
+        return true;
+    }
     DDSURFACEDESC description{};
     description.dwSize = SurfaceDescriptionSize;
-    if (primary->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
-        *why = GetLastPlatformError();
+    const HRESULT locked =
+        primary->Lock(nullptr, &description, DDLOCK_WAIT | DDLOCK_READONLY, nullptr);
+    if (locked != DD_OK) {
+        *why = DirectDrawFailure("Lock", locked);
         return false;
     }
     copy->width = width;

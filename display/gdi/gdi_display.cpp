@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/out_of_memory.h"
+#include "display/gdi_colours.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight,
                        const WindowSettings& settings)
@@ -54,18 +55,8 @@ void GdiDisplay::SetPalette(const uint8_t* rgb) {
 }
 
 void GdiDisplay::ApplyPalette(const uint8_t* rgb) {
-    LOGPALETTE256 record{};
-    record.palVersion = 0x300;
-    record.palNumEntries = 256;
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t red = rgb[3 * i];
-        const uint8_t green = rgb[3 * i + 1];
-        const uint8_t blue = rgb[3 * i + 2];
-        colorTable[i] = RGBQUAD{blue, green, red, 0};
-        record.palPalEntry[i] = PALETTEENTRY{red, green, blue, 0};
-    }
     if (palette) DeleteObject(palette);
-    palette = CreatePalette(&record);
+    palette = MakeGdiColours(rgb, colorTable);
 }
 
 void GdiDisplay::Redraw() {

@@ -322,6 +322,7 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND handle, DWORD flags) {
 HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
     PlatformWindow* target = Window();
     if (target == nullptr) return Failure("SetDisplayMode: call SetCooperativeLevel first");
+    if (state.refuseDisplayModes) return Failure("SetDisplayMode: refused as the test asked");
     if (bitsPerPixel != 8) {
         return Failure("SetDisplayMode: only 8 bits per pixel (asked for " +
                        std::to_string(bitsPerPixel) + ")");

@@ -113,6 +113,7 @@ struct LayerState {
     // Off unless a test turns it on: the copy allocates, and programs never read it.
     bool recordFrames = false;
     bool failNextLock = false;
+    bool refuseDisplayModes = false;
     int32_t surfacePitch = 0;
     int64_t framesShown = 0;
     ShownFrame lastFrame;

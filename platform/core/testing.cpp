@@ -18,6 +18,8 @@ void TestOnWait(std::function<void(int64_t wait)> callback) { state.onWait = std
 
 void TestFailNextLock() { state.failNextLock = true; }
 
+void TestRefuseDisplayModes() { state.refuseDisplayModes = true; }
+
 void TestLoseSurfaces() { layer::LoseExclusiveSurfaces(); }
 
 void TestSetBackBufferPitch(int32_t pitch) { state.surfacePitch = pitch; }

@@ -175,7 +175,8 @@ TEST_F(DirectDrawDisplayTest, CopyOfTheShownFrameIsTheVisiblePage) {
     EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), copy.palette));
     TestLoseSurfaces();
     EXPECT_FALSE(display->CopyShownFrame(&copy, &why));
-    EXPECT_NE(why, "");
+    // The reason names the call and DirectDraw's code.
+    EXPECT_EQ(why.rfind("Lock failed with DD", 0), 0u) << why;
 }
 
 // An overlay's frame and palette are what the screen shows; the scene's
@@ -228,7 +229,10 @@ TEST_F(DirectDrawDisplayTest, PaintShowsNothingNew) {
 TEST_F(DirectDrawDisplayTest, FailedSetupReleasesOnlyWhatItObtained) {
     auto holder = Make();
     auto refused = std::make_unique<DirectDrawDisplay>(640, 480, TestWindowSettings("second"));
-    EXPECT_NE(refused->setupFailure, "");  // the screen is held already
+    // The screen is held already; the line names the call and its code.
+    EXPECT_EQ(refused->setupFailure.rfind("SetCooperativeLevel failed with DDERR_GENERIC (0x80004005): ", 0),
+              0u)
+        << refused->setupFailure;
     EXPECT_NE(refused->directDraw, nullptr);
     EXPECT_EQ(refused->primary, nullptr);
     EXPECT_EQ(TestCounts().liveDirectDraws, 2);

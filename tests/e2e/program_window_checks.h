@@ -99,14 +99,16 @@ protected:
     // it (two screenshots differ: the sprites sweep). SDL makes its X window
     // again when it first draws, so the window counts only once frames run.
     bool WaitForScene(SceneWindow& window, std::string& reason);
-    bool ShotOfClient(const SceneWindow& window, RgbImage& client, std::string& reason);
+    // The client area; a suite whose window shows the frame scaled gives the
+    // frame's pixels instead (so do the pointer's positions below).
+    virtual bool ShotOfClient(const SceneWindow& window, RgbImage& client, std::string& reason);
 
     // Passes once check finds nothing wrong with the client area (it returns
     // the problem, empty for none); retried for a while, since the frames that
     // show the latest input may still be on their way on a slow machine.
     void ExpectScreen(const SceneWindow& window, const std::string& label,
                       const std::function<std::string(const RgbImage&)>& check);
-    void MovePointer(const SceneWindow& window, int32_t x, int32_t y);
+    virtual void MovePointer(const SceneWindow& window, int32_t x, int32_t y);
 
     // Where the view is, once it has stopped moving: found on two screenshots
     // in a row at the same place, searched along the lines through near.

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,98 +17,25 @@
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
+#include "tests/windows/wine_session.h"
 #include "programs/options.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Bounds on hangs, not speed goals: the first start in a fresh prefix sets
-// up Wine's own processes.
-constexpr Milliseconds BootLimit(180000);
-constexpr WaitLimits Limits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
 
 const Program Programs[] = {
     {"demo-gdi", DEMO_WINDOWS_GDI, 1024, 768, 480, 272, false, {{245, 170}, {173, 170}}},
     {"demo-ddraw", DEMO_WINDOWS_DDRAW, 640, 480, 640, 480, true, {{400, 250}}},
 };
 
-// Wine without the dialogs that offer to fetch its .NET and HTML engines, and
-// without its own diagnostics on standard error.
-std::vector<std::string> WineEnvironment(const std::vector<std::string>& added) {
-    std::vector<std::string> all{"WINEPREFIX=" DEMO_WINE_PREFIX, "WINEDEBUG=-all",
-                                 "WINEDLLOVERRIDES=mscoree,mshtml="};
-    all.insert(all.end(), added.begin(), added.end());
-    return ChildEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG",
-                             "WINEDLLOVERRIDES", "WINEARCH"},
-                            all);
-}
-
-// Ends every process of the prefix (the program, Wine's desktop process tied
-// to the case's X server) and waits until they are gone.
-void EndWine() {
-    RunCommand({"wineserver", "-k"}, WineEnvironment({}), Milliseconds(10000));
-    RunCommand({"wineserver", "-w"}, WineEnvironment({}), Milliseconds(10000));
-}
-
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
-class SuiteEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!MakeSuiteFiles("/tmp/demo-wine-XXXXXX", DEMO_ASSETS_PATH, suiteFiles)) return;
-        std::string reason;
-        if (!LoadSceneData(suiteFiles.data, sceneData, reason)) {
-            suiteFiles.failure = "the default data set cannot be read: " + reason;
-            return;
-        }
-        // Made once and kept in the build tree: the first boot takes a while.
-        if (fs::exists(DEMO_WINE_PREFIX "/system.reg")) return;
-        CommandResult boot = RunCommand({"wineboot", "-i"}, WineEnvironment({}), BootLimit);
-        EndWine();
-        if (!boot.finished || boot.exitCode != 0 || !fs::exists(DEMO_WINE_PREFIX "/system.reg"))
-            suiteFiles.failure = "wineboot -i could not make the prefix " DEMO_WINE_PREFIX;
-    }
-    void TearDown() override {
-        EndWine();
-        RemoveSuiteFiles(suiteFiles);
-    }
-};
 ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
+    ::testing::AddGlobalTestEnvironment(new WineSuite(suiteFiles, sceneData));
 
-// Standard error's lines without the CR that the C library of Windows puts
-// before each LF.
-std::vector<std::string> WindowsLines(const std::string& text) {
-    std::vector<std::string> lines = Lines(text);
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    return lines;
-}
-
-// The Windows program, started by wine in the suite's prefix.
-class WineProgramTest : public ProgramWindowTest {
+class WineProgramTest : public WineProgram {
 protected:
-    WineProgramTest() : ProgramWindowTest(suiteFiles, sceneData, Limits, "Windows tests") {}
-
-    void EndProgram() override {
-        KillGroup(program);
-        EndWine();
-    }
-
-    // The program at its path in the build unless programPath names a copy.
-    void Launch(const std::string& dataDirectory = "",
-                const std::vector<std::string>& arguments = {},
-                const std::string& programPath = "") {
-        LaunchOptions options;
-        options.arguments = {"wine", programPath.empty() ? Param().path : programPath};
-        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-        options.environment = WineEnvironment({"DISPLAY=" + server.display});
-        // Empty: the suite's data set.
-        options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
-        StartProgram(options);
-    }
+    WineProgramTest() : WineProgram(suiteFiles, sceneData, WineLimits) {}
 };
 
 TEST_P(WineProgramTest, WindowShowsTheSceneAndTheBlockFollowsThePointer) {
@@ -205,7 +131,7 @@ TEST_P(WineProgramTest, StartedElsewhereTheProgramReadsTheDataBesideIt) {
     const std::string copy = folder + "/" + fs::path(Param().path).filename().string();
     fs::copy_file(Param().path, copy);
     fs::copy(suite.data, folder + "/data");
-    Launch(elsewhere, {}, copy);
+    Launch(elsewhere, {}, {}, copy);
     SceneWindow window;
     std::string reason;
     ASSERT_TRUE(WaitForScene(window, reason)) << reason;
@@ -234,7 +160,7 @@ TEST_P(WineProgramTest, WithoutAConsoleAnErrorIsShownInAMessageBox) {
         return "Z:" + path;
     };
     Launch("", {windowsPath(Param().path) + " --data " + windowsPath(caseDirectory + "/none")},
-           DEMO_DETACHED_START);
+           {}, DEMO_DETACHED_START);
     std::vector<WindowId> boxes;
     const Clock::time_point start = Clock::now();
     while (boxes.empty() && Clock::now() - start < limits.scene && ProgramEnded().empty()) {

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,9 +17,9 @@ namespace {
 constexpr uint64_t FnvOffsetBasis = 0xcbf29ce484222325u;
 constexpr uint64_t FnvPrime = 0x100000001b3u;
 
+// The file's own name, after the last separator of the system's paths.
 std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 uint64_t DigestMore(uint64_t hash, const uint8_t* bytes, size_t size) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -38,6 +39,6 @@ bool CanEnterDirectory(const char* directory, std::string* reason) {
 }
 
 std::string AbsolutePath(const char* path) {
-    if (path[0] == '/') return path;
+    if (std::filesystem::path(path).is_absolute()) return path;
     return CurrentDirectory() + "/" + path;
 }

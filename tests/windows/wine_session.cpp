@@ -1,0 +1,82 @@
+#include "tests/windows/wine_session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+// A bound on a hang, not a speed goal: the first start in a fresh prefix
+// sets up Wine's own processes.
+constexpr Milliseconds BootLimit(180000);
+
+}  // namespace
+
+std::vector<std::string> WineEnvironment(const std::vector<std::string>& added) {
+    std::vector<std::string> all{"WINEPREFIX=" DEMO_WINE_PREFIX, "WINEDEBUG=-all",
+                                 "WINEDLLOVERRIDES=mscoree,mshtml="};
+    all.insert(all.end(), added.begin(), added.end());
+    return ChildEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG",
+                             "WINEDLLOVERRIDES", "WINEARCH", "DEMO_PRESENT_REPORT"},
+                            all);
+}
+
+void EndWine() {
+    RunCommand({"wineserver", "-k"}, WineEnvironment({}), Milliseconds(10000));
+    RunCommand({"wineserver", "-w"}, WineEnvironment({}), Milliseconds(10000));
+}
+
+void WineSuite::TearDown() {
+    EndWine();
+    RemoveSuiteFiles(suite);
+}
+
+void WineSuite::SetUp() {
+    if (!MakeSuiteFiles("/tmp/demo-wine-XXXXXX", DEMO_ASSETS_PATH, suite)) return;
+    std::string reason;
+    if (!LoadSceneData(suite.data, scene, reason)) {
+        suite.failure = "the default data set cannot be read: " + reason;
+        return;
+    }
+    // Made once and kept in the build tree: the first boot takes a while.
+    if (std::filesystem::exists(DEMO_WINE_PREFIX "/system.reg")) return;
+    CommandResult boot = RunCommand({"wineboot", "-i"}, WineEnvironment({}), BootLimit);
+    EndWine();
+    if (!boot.finished || boot.exitCode != 0 ||
+        !std::filesystem::exists(DEMO_WINE_PREFIX "/system.reg"))
+        suite.failure = "wineboot -i could not make the prefix " DEMO_WINE_PREFIX;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> WindowsLines(const std::string& text) {
+    std::vector<std::string> lines = Lines(text);
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
+void WineProgram::EndProgram() {
+    KillGroup(program);
+    EndWine();
+}
+
+void WineProgram::Launch(const std::string& dataDirectory,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment,
+                         const std::string& programPath) {
+    LaunchOptions options;
+    options.arguments = {"wine", programPath.empty() ? Param().path : programPath};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> added{"DISPLAY=" + server.display};
+    added.insert(added.end(), environment.begin(), environment.end());
+    options.environment = WineEnvironment(added);
+    options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
+    StartProgram(options);
+}

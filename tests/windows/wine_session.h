@@ -1,0 +1,62 @@
+#pragma once
+// What every Wine suite shares: one Wine prefix, made once in the build tree
+// (DEMO_WINE_PREFIX, defined by the library's target), Wine's environment for
+// it, and a program started by wine in it on the case's own X server.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_window_checks.h"
+#include "tests/e2e/scene_reference.h"
+#include "tests/e2e/suite_files.h"
+
+// Wine without the dialogs that offer to fetch its .NET and HTML engines, and
+// without its own diagnostics on standard error; added after those.
+std::vector<std::string> WineEnvironment(const std::vector<std::string>& added);
+
+// Ends every process of the prefix (the program, Wine's desktop process tied
+// to the case's X server) and waits until they are gone.
+void EndWine();
+
+// How long a Wine suite waits: bounds on hangs, not speed goals.
+constexpr WaitLimits WineLimits{Milliseconds(30000), Milliseconds(5000), Milliseconds(4000)};
+
+// A Wine suite's files, data set and prefix. SetUp makes the suite's files
+// and reads its data set, then makes the prefix unless it exists
+// (suite.failure says what went wrong); TearDown ends Wine and removes the
+// files.
+class WineSuite : public ::testing::Environment {
+public:
+    WineSuite(SuiteFiles& suite, SceneData& scene) : suite(suite), scene(scene) {}
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    SuiteFiles& suite;
+    SceneData& scene;
+};
+
+// A file's whole contents; empty when it cannot be read.
+std::vector<uint8_t> FileBytes(const std::string& path);
+
+// Standard error's lines without the CR that the C library of Windows puts
+// before each LF.
+std::vector<std::string> WindowsLines(const std::string& text);
+
+// The Windows program of the case's parameter, started by wine in the prefix.
+class WineProgram : public ProgramWindowTest {
+protected:
+    WineProgram(SuiteFiles& suite, const SceneData& scene, WaitLimits limits)
+        : ProgramWindowTest(suite, scene, limits, "Windows tests") {}
+
+    void EndProgram() override;
+
+    // In dataDirectory (empty: the suite's data set), with arguments and
+    // environment added to wine's; the program at its path in the build
+    // unless programPath names a copy.
+    void Launch(const std::string& dataDirectory = "",
+                const std::vector<std::string>& arguments = {},
+                const std::vector<std::string>& environment = {},
+                const std::string& programPath = "");
+};
