@@ -144,6 +144,22 @@ void StopStep() {
 
 }  // namespace
 
+void ReplaceScene(std::unique_ptr<LoadedScene> scene) {
+    if (demoState.state != Run || scene == nullptr) return;
+    ReleaseLoadedScene();
+    loadedScene = scene.release();
+    display->SetPalette(loadedScene->palette);
+    ShowScene(loadedScene);
+    DemoState& state = demoState;
+    const int32_t tileWidth = 1 << state.tileSet->widthShift;
+    const int32_t tileHeight = 1 << state.tileSet->heightShift;
+    // The map's checks keep each lower limit at or below its upper one.
+    state.viewX = std::max(tileWidth, std::min(state.viewX, state.mapPixelWidth - tileWidth -
+                                                                display->width));
+    state.viewY = std::max(tileHeight, std::min(state.viewY, state.mapPixelHeight - tileHeight -
+                                                                 display->height));
+}
+
 void RunFrame() {
     switch (demoState.state) {
         case Start:

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "app/data_watch.h"
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
 #include "app/live_view.h"
+#include "app/scene_reload.h"
 #include "app/shell_keys.h"
 #include "app/timed_run.h"
 #include "base/out_of_memory.h"
@@ -63,6 +65,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
         input = MakeTimedRunInput();
     }
 
+    StartDataWatch(dataDirectory);
+
     MSG message{};
     // The quit message's code, or 0 when the loop ends on ESC: the last message
     // fetched before that may be any (on Windows, the key's own WM_KEYUP,
@@ -78,6 +82,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
+            if (DataChangeSettled()) ReloadDataSet();
             if (active) HandleShellKeys(*display);
             if (active && !scenePaused) {
                 if (timed) {
@@ -94,6 +99,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
         }
     }
 
+    StopDataWatch();
     const bool displayMade = display != nullptr;
     delete display;
     display = nullptr;

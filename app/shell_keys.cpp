@@ -3,6 +3,7 @@
 #include "app/frame_driver.h"
 #include "app/frame_save.h"
 #include "app/live_view.h"
+#include "app/scene_reload.h"
 #include "platform/win32.h"
 
 bool scenePaused = false;
@@ -10,6 +11,7 @@ bool scenePaused = false;
 void HandleShellKeys(SpanDisplay& display) {
     if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
     if (GetAsyncKeyState(VK_F12) & 1) SaveShownFrame(display);
+    if (GetAsyncKeyState(VK_F5) & 1) ReloadDataSet();
     if (!scenePaused) {
         if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(display);
         return;
