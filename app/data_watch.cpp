@@ -12,6 +12,8 @@ HANDLE watch = INVALID_HANDLE_VALUE;
 bool changePending = false;
 Clock::time_point lastChange;
 
+bool Watching() { return watch != INVALID_HANDLE_VALUE && watch != nullptr; }
+
 }  // namespace
 
 void StartDataWatch(const std::string& directory) {
@@ -22,13 +24,13 @@ void StartDataWatch(const std::string& directory) {
 }
 
 void StopDataWatch() {
-    if (watch != INVALID_HANDLE_VALUE && watch != nullptr) FindCloseChangeNotification(watch);
+    if (Watching()) FindCloseChangeNotification(watch);
     watch = INVALID_HANDLE_VALUE;
     changePending = false;
 }
 
 bool DataChangeSettled() {
-    if (watch == INVALID_HANDLE_VALUE || watch == nullptr) return false;
+    if (!Watching()) return false;
     // Every write restarts the quiet time.
     if (WaitForSingleObject(watch, 0) == WAIT_OBJECT_0) {
         FindNextChangeNotification(watch);
@@ -40,4 +42,20 @@ bool DataChangeSettled() {
     if (Clock::now() - lastChange < std::chrono::milliseconds(DataQuietMilliseconds)) return false;
     changePending = false;
     return true;
+}
+
+void WaitForMessageOrDataChange() {
+    if (!Watching()) {
+        WaitMessage();
+        return;
+    }
+    DWORD timeout = INFINITE;
+    if (changePending) {
+        const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Clock::now() - lastChange);
+        timeout = quiet.count() >= DataQuietMilliseconds
+                      ? 0
+                      : static_cast<DWORD>(DataQuietMilliseconds - quiet.count());
+    }
+    MsgWaitForMultipleObjects(1, &watch, FALSE, timeout, QS_ALLINPUT);
 }

@@ -17,3 +17,7 @@ void StopDataWatch();
 // Looks without waiting; true once for each change that has settled. Called
 // once per pass of the shell's loop; allocates nothing.
 bool DataChangeSettled();
+
+// The shell's wait while no frames run: as WaitMessage, and also until the
+// directory changes, or a change already seen settles.
+void WaitForMessageOrDataChange();

@@ -56,6 +56,11 @@ struct LoadedScene;
 // edge). Nothing happens while no scene runs.
 void ReplaceScene(std::unique_ptr<LoadedScene> scene);
 
+// Composes and presents the last run frame again from demoState as it stands
+// (after ReplaceScene, while no frames run), for the pointer that frame had.
+// Nothing before the first run frame or while no scene runs.
+void RedrawFrame();
+
 // The directory the load step reads the six files from; empty for the current directory.
 extern std::string dataDirectory;
 

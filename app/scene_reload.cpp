@@ -10,7 +10,7 @@
 #include "app/shell.h"
 #include "base/out_of_memory.h"
 
-void ReloadDataSet() {
+void ReloadDataSet(bool showNow) {
     if (demoState.state != Run || display == nullptr) return;
     const OutOfMemoryTask task("loading the data set");
     std::string failure;
@@ -21,4 +21,5 @@ void ReloadDataSet() {
         return;
     }
     ReplaceScene(std::move(scene));
+    if (showNow) RedrawFrame();
 }

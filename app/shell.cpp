@@ -82,7 +82,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
-            if (DataChangeSettled()) ReloadDataSet();
+            if (DataChangeSettled()) ReloadDataSet(!active || scenePaused);
             if (active) HandleShellKeys(*display);
             if (active && !scenePaused) {
                 if (timed) {
@@ -93,8 +93,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
             } else if (running) {
                 // Nothing is drawn while inactive or paused: sleep until the
                 // system has something new (the activation, an exposure, a
-                // key, a close, the quit).
-                WaitMessage();
+                // key, a close, the quit) or the data set changes.
+                WaitForMessageOrDataChange();
             }
         }
     }

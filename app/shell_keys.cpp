@@ -11,7 +11,7 @@ bool scenePaused = false;
 void HandleShellKeys(SpanDisplay& display) {
     if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
     if (GetAsyncKeyState(VK_F12) & 1) SaveShownFrame(display);
-    if (GetAsyncKeyState(VK_F5) & 1) ReloadDataSet();
+    if (GetAsyncKeyState(VK_F5) & 1) ReloadDataSet(scenePaused);
     if (!scenePaused) {
         if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(display);
         return;

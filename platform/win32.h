@@ -385,6 +385,7 @@ constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD QS_ALLINPUT = 0x04FFu;
 
 // Watches the directory at path itself (watchSubtree FALSE) for the changes
 // filter names; INVALID_HANDLE_VALUE when it cannot (GetLastPlatformError
@@ -402,6 +403,16 @@ BOOL FindCloseChangeNotification(HANDLE handle);
 // WAIT_OBJECT_0 once the handle is signalled, WAIT_TIMEOUT after milliseconds
 // (0: looks and returns at once), WAIT_FAILED for a handle it does not know.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Waits as WaitMessage does, until something new reaches the program, or one
+// of the count handles is signalled, or milliseconds pass (INFINITE: no
+// limit). WAIT_OBJECT_0 + i for a signalled handle i, WAIT_OBJECT_0 + count
+// for something new from the system or in the queue, WAIT_TIMEOUT. waitAll
+// FALSE, wakeMask QS_ALLINPUT. Over SDL the handles are looked at every 50 ms
+// of the wait, since SDL cannot wait on them with its events; in the browser,
+// where they are never signalled, the wait is WaitMessage's.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask);
 
 #endif
 

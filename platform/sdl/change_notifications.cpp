@@ -6,10 +6,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
-#include "platform/core/layer.h"
+#include "platform/sdl/sdl_layer.h"
 
 namespace {
 
@@ -82,4 +84,30 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) return WAIT_FAILED;
     return ready > 0 && (watched.revents & POLLIN) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask) {
+    (void)waitAll, (void)wakeMask;
+    if (layer::BeginWait()) return WAIT_OBJECT_0 + count;
+    constexpr int HandleLookMs = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (DWORD i = 0; i < count; ++i) {
+            if (WaitForSingleObject(handles[i], 0) == WAIT_OBJECT_0) return WAIT_OBJECT_0 + i;
+        }
+        int slice = count > 0 ? HandleLookMs : -1;
+        if (milliseconds != INFINITE) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (waited.count() >= int64_t{milliseconds}) return WAIT_TIMEOUT;
+            const int left = static_cast<int>(int64_t{milliseconds} - waited.count());
+            slice = slice < 0 ? left : std::min(slice, left);
+        }
+        layer::WaitForEvent(slice);
+        // The next peek pumps what woke it.
+        if (SDL_WasInit(SDL_INIT_EVENTS) && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            return WAIT_OBJECT_0 + count;
+        }
+    }
 }

@@ -37,3 +37,15 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     // Never signalled; the page's one thread must not block, so no wait waits.
     return Valid(handle) ? WAIT_TIMEOUT : WAIT_FAILED;
 }
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask) {
+    (void)handles, (void)waitAll, (void)wakeMask;
+    if (milliseconds == INFINITE) {
+        WaitMessage();
+    } else if (!layer::BeginWait()) {
+        layer::WaitForEvent(static_cast<int>(milliseconds));
+    }
+    // The handles are never signalled; whatever ended the wait may be new.
+    return WAIT_OBJECT_0 + count;
+}

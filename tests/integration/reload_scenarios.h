@@ -5,6 +5,7 @@
 // program the including test file links (see program_run.h), after
 // program_scenarios.h.
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -192,19 +193,22 @@ TEST(ProgramReloadTest, RefusedSaveChangesNothingAndTheNextSaveIsTaken) {
 }
 
 // F5 reloads before the next frame, without waiting for the directory to be
-// quiet; in a paused scene too, which then resumes on the new set.
+// quiet; in a paused scene too, whose frame is shown again at once on the new
+// set, and which then resumes on it.
 TEST(ProgramReloadTest, F5ReloadsBeforeTheNextFrame) {
     for (const bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "running");
         const std::string directory = CopyOfDataSet("f5");
         ProgramRun run;
+        ShownFrame pausedFrame;
         ShownFrame frame4;
         run.AfterFrame(3, [&] {
-            WriteBytes(directory + "/palette.bin", ChangedFile("palette.bin"));
+            WriteBytes(directory + "/tile.bin", ChangedFile("tile.bin"));
             PressAndRelease(paused ? VK_P : VK_F5);
         });
         // Paused: F5 in the first wait, P again in the second.
-        run.EveryWait([](int64_t wait) {
+        run.EveryWait([&](int64_t wait) {
+            if (wait == 2) pausedFrame = TestLastFrame();
             if (wait <= 2) PressAndRelease(wait == 1 ? VK_F5 : VK_P);
         });
         run.AfterFrame(4, [&] { frame4 = run.lastRunFrame; });
@@ -212,7 +216,55 @@ TEST(ProgramReloadTest, F5ReloadsBeforeTheNextFrame) {
         EXPECT_EQ(run.RunWinMain(directory), 0);
         EXPECT_EQ(run.runFrames, 5);
         ExpectSameFrame(frame4, RenderReference(4, 0, 0, {}, "picture", directory));
+        if (paused) ExpectSameFrame(pausedFrame, RenderReference(3, 0, 0, {}, "picture", directory));
     }
+}
+
+// A save while another program has the focus ends the loop's wait: once the
+// directory is quiet the frame shown is composed again on the new set, the
+// loop waits again without turning, and frames go on from there once the
+// focus is back.
+TEST(ProgramReloadTest, SaveWhileInactiveIsShownAtOnce) {
+    const std::string directory = CopyOfDataSet("inactive");
+    ProgramRun run;
+    run.AfterFrame(1, [] { TestMovePointer(ProgramRun::Window(), PointerWindowX, PointerWindowY); });
+    run.AfterFrame(3, [] { TestFocus(ProgramRun::Window(), FocusChange::Lost); });
+    ShownFrame inactiveFrame;
+    int64_t passesAtSave = 0;
+    int64_t passesWhileInactive = 0;
+    run.EveryWait([&](int64_t wait) {
+        if (wait == 1) {
+            passesAtSave = run.passes;
+            WriteBytes(directory + "/tile.bin", ChangedFile("tile.bin"));
+        }
+        // The reload's frame is shown before the wait after it.
+        if (TestLastFrame().pixels != run.lastRunFrame.pixels && inactiveFrame.pixels.empty()) {
+            inactiveFrame = TestLastFrame();
+            passesWhileInactive = run.passes - passesAtSave;
+            TestFocus(ProgramRun::Window(), FocusChange::Gained);
+        }
+    });
+    // Should the frame never be shown, the wait would last for ever.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+        const ReloadClock::time_point limit = ReloadClock::now() + std::chrono::seconds(5);
+        while (!ended && ReloadClock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ended) TestRequestQuit();
+    });
+    ShownFrame frame5;
+    run.AfterFrame(5, [&] { frame5 = run.lastRunFrame; });
+    PressEscapeAfter(run, 5);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.RunWinMain(directory), 0);
+    ended = true;
+    watchdog.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(inactiveFrame.pixels.empty()) << "the save was not shown while inactive";
+    // The write's change, its settling and the reload: a few passes, no spin.
+    EXPECT_LE(passesWhileInactive, 6);
+    EXPECT_EQ(run.runFrames, 6);
+    ExpectSameFrame(inactiveFrame, RenderReference(3, PointerX, PointerY, {}, "picture", directory));
+    ExpectSameFrame(frame5, RenderReference(5, PointerX, PointerY, {}, "picture", directory));
 }
 
 // A smaller map moves the view inside its own arrow-key limits, one tile

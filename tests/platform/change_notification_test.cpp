@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "platform/testing.h"
 #include "platform/win32.h"
 
 namespace {
@@ -86,6 +89,37 @@ TEST(ChangeNotificationTest, MissingDirectoryOrUnknownHandleFails) {
     EXPECT_EQ(WaitForSingleObject(INVALID_HANDLE_VALUE, 0), WAIT_FAILED);
     EXPECT_EQ(FindNextChangeNotification(INVALID_HANDLE_VALUE), FALSE);
     EXPECT_EQ(FindCloseChangeNotification(INVALID_HANDLE_VALUE), FALSE);
+}
+
+// The loop's wait while no frames run ends on a change as on a message.
+TEST(ChangeNotificationTest, MessageWaitEndsOnTheHandleAMessageOrItsTime) {
+    TestResetPlatform();
+    const std::string directory = FreshDirectory("message-wait");
+    HANDLE watch = FindFirstChangeNotificationA(directory.c_str(), FALSE, AllChanges);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE) << GetLastPlatformError();
+    int64_t waits = 0;
+    TestOnWait([&](int64_t wait) { waits = wait; });
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &watch, FALSE, 120, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Write(directory + "/saved", "new");
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &watch, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    writer.join();
+    FindNextChangeNotification(watch);
+
+    PostQuitMessage(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &watch, FALSE, INFINITE, QS_ALLINPUT),
+              WAIT_OBJECT_0 + 1);
+    // Each is one wait for the test's hook, as WaitMessage is.
+    EXPECT_EQ(waits, 3);
+    FindCloseChangeNotification(watch);
+    TestOnWait(nullptr);
+    TestResetPlatform();
 }
 
 }  // namespace
