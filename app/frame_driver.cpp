@@ -81,6 +81,12 @@ void LoadStep() {
     demoState.state = Run;
 }
 
+// The pointer the last run step composed its frame for.
+int32_t framePointerX = 0;
+int32_t framePointerY = 0;
+
+void ComposeFrame(int32_t mx, int32_t my);
+
 void RunStep() {
     DemoState& scene = demoState;
     const int32_t screenWidth = display->width;
@@ -107,6 +113,17 @@ void RunStep() {
     if (input->Query(KeyEscape) != 0) scene.state = Stop;
     scene.sweep = (scene.sweep + 1) % (2 * screenWidth);
     ++scene.runFrames;
+    framePointerX = mx;
+    framePointerY = my;
+    ComposeFrame(mx, my);
+}
+
+// Composes and presents the frame of demoState as it stands, the block of
+// animations placed for the pointer at (mx, my).
+void ComposeFrame(int32_t mx, int32_t my) {
+    const DemoState& scene = demoState;
+    const int32_t screenWidth = display->width;
+    const int32_t screenHeight = display->height;
 
     display->BeginFrame();
     scene.scroller->ScrollTo(scene.viewX, scene.viewY);
@@ -143,6 +160,27 @@ void StopStep() {
 }
 
 }  // namespace
+
+void ReplaceScene(std::unique_ptr<LoadedScene> scene) {
+    if (demoState.state != Run || scene == nullptr) return;
+    ReleaseLoadedScene();
+    loadedScene = scene.release();
+    display->SetPalette(loadedScene->palette);
+    ShowScene(loadedScene);
+    DemoState& state = demoState;
+    const int32_t tileWidth = 1 << state.tileSet->widthShift;
+    const int32_t tileHeight = 1 << state.tileSet->heightShift;
+    // The map's checks keep each lower limit at or below its upper one.
+    state.viewX = std::max(tileWidth, std::min(state.viewX, state.mapPixelWidth - tileWidth -
+                                                                display->width));
+    state.viewY = std::max(tileHeight, std::min(state.viewY, state.mapPixelHeight - tileHeight -
+                                                                 display->height));
+}
+
+void RedrawFrame() {
+    if (demoState.state != Run || demoState.runFrames == 0) return;
+    ComposeFrame(framePointerX, framePointerY);
+}
 
 void RunFrame() {
     switch (demoState.state) {

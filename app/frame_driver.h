@@ -2,6 +2,7 @@
 // The scene: a four-state machine that the shell steps once per loop pass.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "assets/data_files.h"
@@ -45,6 +46,20 @@ extern uint8_t active;   // starts at 0
 // Performs the step that demoState.state names, against display and input
 // (app/devices.h).
 void RunFrame();
+
+struct LoadedScene;
+
+// Between frames of a running scene: scene (complete, for display's size)
+// takes the loaded scene's place, which is released; its palette is set on the
+// display. The frame count, the animation, the sweep and the view are kept,
+// the view clamped to the new map's arrow-key limits (one tile inside each
+// edge). Nothing happens while no scene runs.
+void ReplaceScene(std::unique_ptr<LoadedScene> scene);
+
+// Composes and presents the last run frame again from demoState as it stands
+// (after ReplaceScene, while no frames run), for the pointer that frame had.
+// Nothing before the first run frame or while no scene runs.
+void RedrawFrame();
 
 // The directory the load step reads the six files from; empty for the current directory.
 extern std::string dataDirectory;

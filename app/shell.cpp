@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "app/data_watch.h"
 #include "app/devices.h"
 #include "app/frame_driver.h"
 #include "app/input_device.h"
 #include "app/live_view.h"
+#include "app/scene_reload.h"
 #include "app/shell_keys.h"
 #include "app/timed_run.h"
 #include "base/out_of_memory.h"
@@ -64,6 +66,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
         input = MakeTimedRunInput();
     }
 
+    StartDataWatch(dataDirectory);
+
     MSG message{};
     // The quit message's code, or 0 when the loop ends on ESC: the last message
     // fetched before that may be any (on Windows, the key's own WM_KEYUP,
@@ -79,6 +83,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
+            if (DataChangeSettled()) ReloadDataSet(!active || scenePaused);
             if (active) HandleShellKeys(*display);
             if (active && !scenePaused) {
                 if (timed) {
@@ -90,12 +95,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
             } else if (running) {
                 // Nothing is drawn while inactive or paused: sleep until the
                 // system has something new (the activation, an exposure, a
-                // key, a close, the quit).
-                WaitMessage();
+                // key, a close, the quit) or the data set changes.
+                WaitForMessageOrDataChange();
             }
         }
     }
 
+    StopDataWatch();
     const bool displayMade = display != nullptr;
     delete display;
     display = nullptr;

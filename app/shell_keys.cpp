@@ -3,6 +3,7 @@
 #include "app/frame_driver.h"
 #include "app/frame_save.h"
 #include "app/live_view.h"
+#include "app/scene_reload.h"
 #include "platform/win32.h"
 
 bool scenePaused = false;
@@ -11,6 +12,7 @@ void HandleShellKeys(SpanDisplay& display) {
     if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
     // One file a press: presses between two passes show the same frame.
     for (UINT presses = TakeKeyPresses(VK_F12); presses > 0; --presses) SaveShownFrame(display);
+    if (GetAsyncKeyState(VK_F5) & 1) ReloadDataSet(scenePaused);
     if (!scenePaused) {
         if (GetAsyncKeyState(VK_F2) & 1) StepLiveView(display);
         return;

@@ -26,7 +26,6 @@ constexpr DWORD SurfaceDescriptionSize = sizeof(DDSURFACEDESC);
 
 typedef int32_t HRESULT;
 typedef uint32_t ULONG;
-typedef void* HANDLE;
 struct GUID;
 
 constexpr HRESULT DD_OK = 0;

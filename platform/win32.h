@@ -85,6 +85,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F2 = 0x71;
+constexpr int VK_F5 = 0x74;
 constexpr int VK_F12 = 0x7B;
 
 // Handles name objects of the layer; callers never look inside them.
@@ -374,6 +375,50 @@ constexpr UINT DIB_RGB_COLORS = 0;
 int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse);
+
+// Change notifications: a handle that becomes signalled when a file in the
+// watched directory is written, created, renamed or deleted.
+
+// As on Windows, a kernel object's handle is untyped.
+typedef void* HANDLE;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1});
+
+constexpr DWORD FILE_NOTIFY_CHANGE_FILE_NAME = 0x00000001u;  // created, renamed, deleted
+constexpr DWORD FILE_NOTIFY_CHANGE_SIZE = 0x00000008u;
+constexpr DWORD FILE_NOTIFY_CHANGE_LAST_WRITE = 0x00000010u;
+
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD QS_ALLINPUT = 0x04FFu;
+
+// Watches the directory at path itself (watchSubtree FALSE) for the changes
+// filter names; INVALID_HANDLE_VALUE when it cannot (GetLastPlatformError
+// says why). In the browser, which has no directory to watch, the handle is
+// valid and never signalled, and waiting on it returns WAIT_TIMEOUT at once.
+HANDLE FindFirstChangeNotificationA(const char* path, BOOL watchSubtree, DWORD filter);
+
+// Forgets the changes seen so far: the handle is unsignalled until the next
+// one. Zero for a handle not made by FindFirstChangeNotificationA.
+BOOL FindNextChangeNotification(HANDLE handle);
+
+// Ends the watch and frees the handle.
+BOOL FindCloseChangeNotification(HANDLE handle);
+
+// WAIT_OBJECT_0 once the handle is signalled, WAIT_TIMEOUT after milliseconds
+// (0: looks and returns at once), WAIT_FAILED for a handle it does not know.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Waits as WaitMessage does, until something new reaches the program, or one
+// of the count handles is signalled, or milliseconds pass (INFINITE: no
+// limit). WAIT_OBJECT_0 + i for a signalled handle i, WAIT_OBJECT_0 + count
+// for something new from the system or in the queue, WAIT_TIMEOUT. waitAll
+// FALSE, wakeMask QS_ALLINPUT. Over SDL the handles are looked at every 50 ms
+// of the wait, since SDL cannot wait on them with its events; in the browser,
+// where they are never signalled, the wait is WaitMessage's.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask);
 
 #endif
 

@@ -216,6 +216,10 @@ void PumpKeyEvents();
 // Sleeps until an event may be waiting, or timeoutMs have passed (negative:
 // no limit); the next pump takes it.
 void WaitForEvent(int timeoutMs);
+// The start of every wait for messages (WaitMessage, MsgWaitForMultipleObjects):
+// counts it and calls the test's hook; true when something new already waits,
+// so that the wait returns at once. In the core.
+bool BeginWait();
 void ShutDown();  // after every window is gone
 
 }  // namespace layer

@@ -152,11 +152,19 @@ BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
     }
 }
 
-BOOL WaitMessage() {
+namespace layer {
+
+bool BeginWait() {
     ++state.waits;
     // A copy: the callback may replace itself.
     if (state.onWait) std::function<void(int64_t)>(state.onWait)(state.waits);
-    if (layer::SomethingNewWaits()) return 1;
+    return SomethingNewWaits();
+}
+
+}  // namespace layer
+
+BOOL WaitMessage() {
+    if (layer::BeginWait()) return 1;
     // The next peek pumps what woke it.
     layer::WaitForEvent(-1);
     return 1;

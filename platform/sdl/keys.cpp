@@ -17,6 +17,7 @@ constexpr KeySource keySources[] = {
     {SDLK_RETURN, VK_RETURN, 1}, {SDLK_KP_ENTER, VK_RETURN, 2}, {SDLK_LCTRL, VK_CONTROL, 1},
     {SDLK_RCTRL, VK_CONTROL, 2}, {SDLK_LALT, VK_MENU, 1},      {SDLK_RALT, VK_MENU, 2},
     {SDLK_F2, VK_F2, 1},         {SDLK_F12, VK_F12, 1},       {SDLK_p, VK_P, 1},
+    {SDLK_F5, VK_F5, 1},
 };
 
 struct ButtonSource {

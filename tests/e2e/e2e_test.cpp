@@ -342,6 +342,17 @@ TEST_P(ProgramTest, EscapeEndsTheProgram) {
     ExpectCleanEndAfter(Clock::now(), "ESC");
 }
 
+TEST_P(ProgramTest, SavedPaletteIsShownWhileRunning) {
+    const std::string data = CopyOfData();
+    Launch({}, data);
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    // Without a window manager the keyboard follows the pointer.
+    MovePointer(window, Param().frameWidth / 2, Param().frameHeight / 2);
+    ExpectSavedPaletteShown(window, data);
+}
+
 TEST_P(ProgramTest, PauseHoldsThePictureAndEscapeStillEnds) {
     Launch();
     SceneWindow window;

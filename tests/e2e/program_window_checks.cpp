@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -322,4 +323,33 @@ std::string ProgramWindowTest::DataWithoutMap() {
     for (const fs::directory_entry& file : fs::directory_iterator(suite.data))
         if (file.path().filename() != "map.bin") fs::copy(file.path(), data);
     return data;
+}
+
+std::string ProgramWindowTest::CopyOfData() {
+    const std::string data = caseDirectory + "/data";
+    fs::create_directories(data);
+    for (const fs::directory_entry& file : fs::directory_iterator(suite.data))
+        fs::copy(file.path(), data);
+    return data;
+}
+
+void ProgramWindowTest::ExpectSavedPaletteShown(const SceneWindow& window,
+                                                const std::string& data) {
+    SceneData inverted = scene;
+    for (uint32_t& colour : inverted.colours) colour ^= 0xFFFFFF;
+    {
+        std::ifstream in(data + "/palette.bin", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<uint8_t>(byte));
+        std::ofstream(data + "/palette.bin.new", std::ios::binary) << bytes;
+    }
+    fs::rename(data + "/palette.bin.new", data + "/palette.bin");
+    ExpectScreen(window, "saved-palette", [&](const RgbImage& shown) -> std::string {
+        const std::string foreign = ForeignColours(inverted, shown);
+        if (!foreign.empty()) return "not yet the saved palette: " + foreign;
+        if (ForeignColours(scene, shown).empty()) return "every pixel is still of the old palette";
+        return "";
+    });
+    ASSERT_TRUE(Xdotool(server, {"key", "Escape"}));
+    ExpectCleanEndAfter(Clock::now(), "ESC");
 }

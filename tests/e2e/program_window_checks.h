@@ -136,6 +136,13 @@ protected:
 
     // A copy of the data set without map.bin, in the case's directory.
     std::string DataWithoutMap();
+    // A whole copy of the data set, in the case's directory.
+    std::string CopyOfData();
+    // With the program running on data (a copy of the data set): a palette
+    // of every colour inverted, saved beside palette.bin and renamed over it
+    // as editors save, is soon the one the client area shows, and ESC then
+    // ends the program cleanly.
+    void ExpectSavedPaletteShown(const SceneWindow& window, const std::string& data);
 
     SuiteFiles& suite;
     const SceneData& scene;

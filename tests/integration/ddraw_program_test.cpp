@@ -13,6 +13,7 @@ constexpr int32_t PointerWindowX = 480;
 constexpr int32_t PointerWindowY = 320;
 
 #include "tests/integration/program_scenarios.h"
+#include "tests/integration/reload_scenarios.h"
 
 namespace {
 

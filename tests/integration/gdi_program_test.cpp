@@ -11,6 +11,7 @@ constexpr int32_t PointerWindowX = 300;
 constexpr int32_t PointerWindowY = 200;
 
 #include "tests/integration/program_scenarios.h"
+#include "tests/integration/reload_scenarios.h"
 
 namespace {
 

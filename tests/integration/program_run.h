@@ -105,12 +105,14 @@ inline const std::string& DataSet() {
 }
 
 // What `demo-assets render` shows for a script; holds are "right@3-8" etc.;
-// view one of render's --view names.
+// view one of render's --view names; dataSet the default one when empty.
 inline ReferenceFrame RenderReference(int64_t frames, int32_t mouseX, int32_t mouseY,
                                       const std::vector<std::string>& holds,
-                                      const std::string& view = "picture") {
+                                      const std::string& view = "picture",
+                                      const std::string& dataSet = "") {
     const std::string output = CurrentDirectory() + "/reference-" + programName + ".bmp";
-    std::string command = Quoted(DEMO_ASSETS) + " render " + Quoted(DataSet()) + " " +
+    std::string command = Quoted(DEMO_ASSETS) + " render " +
+                          Quoted(dataSet.empty() ? DataSet() : dataSet) + " " +
                           Quoted(output) + " --size " + std::to_string(ProgramFrameWidth) + "x" +
                           std::to_string(ProgramFrameHeight) + " --frames " +
                           std::to_string(frames) + " --mouse " + std::to_string(mouseX) + "," +
@@ -168,10 +170,11 @@ public:
     // Runs WinMain reading the data set of directory; its exit status.
     int RunWinMain(const std::string& directory) {
         TestOnPresent([this](int64_t) {
-            // Frames shown before the scene runs (the first paint, the palette's
-            // repaint) are no run frames.
-            if (demoState.state != FrameState::Run && demoState.state != FrameState::Stop) return;
-            ++runFrames;
+            // Only a frame the frame driver composed is a run frame: not the
+            // paints before the scene runs, nor a repaint of a frame already
+            // counted (an exposure, a reloaded set's palette).
+            if (demoState.runFrames == runFrames) return;
+            runFrames = demoState.runFrames;
             lastRunFrame = TestLastFrame();
             RunSteps(afterFrame, runFrames);
         });

@@ -91,6 +91,17 @@ TEST_P(WineProgramTest, EscapeEndsTheProgramWithStatusZero) {
     ExpectCleanEndAfter(Clock::now(), "ESC");
 }
 
+// The system's change notifications, as Wine implements them.
+TEST_P(WineProgramTest, SavedPaletteIsShownWhileRunning) {
+    const std::string data = CopyOfData();
+    Launch(data);
+    SceneWindow window;
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+    MovePointer(window, Param().frameWidth / 2, Param().frameHeight / 2);
+    ExpectSavedPaletteShown(window, data);
+}
+
 TEST_P(WineProgramTest, PauseHoldsThePictureAndEscapeStillEnds) {
     Launch();
     SceneWindow window;
