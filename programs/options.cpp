@@ -130,6 +130,7 @@ std::string UsageText(const ProgramDescription& program) {
             "-0001.png, ... in the directory\n";
     text +=
         "                   the program was started in\n"
+        "  F5               reload the data set (it also reloads when its files change)\n"
         "  ESC              end (so does closing the window)\n"
         "\n"
         "environment:\n"

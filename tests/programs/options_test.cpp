@@ -104,7 +104,7 @@ TEST(OptionsTest, UsageNamesEachProgramsOptionsTheKeysAndTheDataFiles) {
     const std::string fullScreen = UsageText(DirectDrawProgram);
     for (const std::string* usage : {&windowed, &fullScreen}) {
         for (const char* word : {"--data DIR", "--scale N|auto", "--no-vsync", "--timedemo N",
-                                 "--help", "--version", "F12", "ESC", "map.bin", "rimbo.bin",
+                                 "--help", "--version", "F12", "F5", "ESC", "map.bin", "rimbo.bin",
                                  "demo-assets make DIR"}) {
             EXPECT_NE(usage->find(word), std::string::npos) << word << " in\n" << *usage;
         }
