@@ -11,16 +11,12 @@
 #include <sstream>
 
 #include "tools/commands/file_set_swap.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
 constexpr uint64_t FnvOffsetBasis = 0xcbf29ce484222325u;
 constexpr uint64_t FnvPrime = 0x100000001b3u;
-
-// The file's own name, after the last separator of the system's paths.
-std::string BaseName(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
-}
 
 uint64_t DigestMore(uint64_t hash, const uint8_t* bytes, size_t size) {
     for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * FnvPrime;
@@ -58,7 +54,7 @@ std::vector<uint8_t> EncodeStamp(const std::vector<FileContents>& files, const c
     for (const FileContents& file : files) {
         char digest[17];
         std::snprintf(digest, sizeof digest, "%016" PRIx64, Digest(file.bytes));
-        text += BaseName(file.path) + " " + std::to_string(file.bytes.size()) + " " + digest + "\n";
+        text += FileNameOf(file.path) + " " + std::to_string(file.bytes.size()) + " " + digest + "\n";
     }
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -97,7 +93,7 @@ std::vector<std::string> UsersFiles(const std::vector<FileContents>& files,
                                     const std::vector<StampEntry>& stamp) {
     std::vector<std::string> theirs;
     for (const FileContents& file : files) {
-        const std::string name = BaseName(file.path);
+        const std::string name = FileNameOf(file.path);
         if (name == StampFile) continue;  // the tool's own record, whatever it holds
         struct stat status;
         if (stat(file.path.c_str(), &status) != 0) continue;

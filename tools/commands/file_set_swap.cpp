@@ -18,6 +18,7 @@
 
 #include "assets/data_set_files.h"
 #include "tools/commands/data_stamp.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
@@ -67,11 +68,6 @@ void SyncDirectory(const std::string& directory) {
     close(descriptor);
 }
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The owner's process id when name is ".BASE.KIND-PID-XXXXXX", else 0.
 long FolderOwner(const std::string& name, const std::string& base, const char* kind) {
     const std::string prefix = "." + base + "." + kind + "-";
@@ -115,7 +111,7 @@ bool Retire(const std::string& from, const std::string& into, const std::set<std
 // Clears what writers killed beyond catching left beside target.
 void ClearInterruptedWrites(const std::string& parent, const std::string& target,
                             const std::set<std::string>& ours) {
-    const std::string base = BaseName(target);
+    const std::string base = FileNameOf(target);
     for (const std::string& name : Entries(parent)) {
         const long fresh = FolderOwner(name, base, "new");
         const long aside = FolderOwner(name, base, "old");
@@ -308,7 +304,7 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
         return fail("cannot lock " + Quoted(directory), errno);
     }
     std::set<std::string> names;
-    for (const FileContents& file : files) names.insert(BaseName(file.path));
+    for (const FileContents& file : files) names.insert(FileNameOf(file.path));
     std::set<std::string> ours = names;
     for (const char* name : DataSetFileNames) ours.insert(name);
     ours.insert(StampFile);
@@ -334,7 +330,7 @@ bool ReplaceFileSet(const std::string& directory, const std::vector<FileContents
     chmod(fresh.Path().c_str(), targetStatus.st_mode & 07777);
     for (const FileContents& file : files) {
         int error = 0;
-        if (!WriteStaged(fresh.Add(BaseName(file.path)), file.bytes, &error)) {
+        if (!WriteStaged(fresh.Add(FileNameOf(file.path)), file.bytes, &error)) {
             return fail("cannot write " + Quoted(file.path), error);
         }
     }

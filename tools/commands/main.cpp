@@ -1,8 +1,10 @@
 // demo-assets: the one tool for the demo's data.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "assets/atomic_file.h"
 #include "base/out_of_memory.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/commands.h"
@@ -34,6 +36,9 @@ void PrintUsage(std::FILE* stream) {
 int main(int argc, char** argv) {
     ReportOutOfMemoryAs("demo-assets");
     EndCleanlyOnInterrupt();
+    // Running out of memory ends the tool through std::exit (base/out_of_memory.h),
+    // past the destructors of the files being written: the exit removes them.
+    std::atexit(RemoveHeldPaths);
     if (argc == 2 && IsHelp(argv[1])) {
         PrintUsage(stdout);
         return 0;

@@ -42,3 +42,7 @@ std::string AbsolutePath(const char* path) {
     if (std::filesystem::path(path).is_absolute()) return path;
     return CurrentDirectory() + "/" + path;
 }
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}

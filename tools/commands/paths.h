@@ -11,3 +11,6 @@ bool CanEnterDirectory(const char* directory, std::string* reason);
 // path itself when absolute, else path under the current directory: the form
 // the commands' messages name the files they write in.
 std::string AbsolutePath(const char* path);
+
+// The file's own name, after the last separator of the system's paths.
+std::string FileNameOf(const std::string& path);

@@ -231,28 +231,6 @@ bool RunFrames(const RenderOptions& options, HeadlessRun& run, FrameOutput& outp
     return true;
 }
 
-// Running out of memory ends the tool through std::exit (base/out_of_memory.h),
-// past the destructor of the output being written: while one is open, the
-// exit removes its temporary.
-AtomicFile* outputBeingWritten = nullptr;
-
-void DiscardOutputBeingWritten() {
-    if (outputBeingWritten != nullptr) outputBeingWritten->Discard();
-}
-
-// The open output, for the exit to remove, while it lives.
-class OutputGuard {
-public:
-    explicit OutputGuard(AtomicFile& file) {
-        static const bool registered = std::atexit(DiscardOutputBeingWritten) == 0;
-        (void)registered;
-        outputBeingWritten = &file;
-    }
-    ~OutputGuard() { outputBeingWritten = nullptr; }
-    OutputGuard(const OutputGuard&) = delete;
-    OutputGuard& operator=(const OutputGuard&) = delete;
-};
-
 // The load's steps up to the scroller's ring, on a scene of their own that is
 // released at once: a frame whose ring the tiles cannot serve is refused with
 // the load's own line before its screen (up to 1 GB) is allocated. Later
@@ -270,7 +248,6 @@ int Render(const RenderOptions& options) {
     // The output is opened before the first frame, so a path that cannot be
     // written is told at once, not after every frame has been composed.
     AtomicFile image;
-    const OutputGuard guard(image);
     std::string reason;
     if (!image.Open(AbsolutePath(options.output), &reason) ||
         !CanEnterDirectory(options.directory, &reason) || !RingFitsTheFrame(options, &reason)) {
