@@ -43,6 +43,12 @@ void CheckTiledMap(bool read, const TiledMap& map, const std::string& reason) {
                       set.tileHeight <= TiledMaxTileSide,
                   "tile size outside the limits");
         FuzzCheck(set.margin >= 0 && set.spacing >= 0 && set.tileCount >= -1, "sheet geometry");
-        FuzzCheck(!set.image.empty() && !set.where.empty(), "a tile set without its image");
+        FuzzCheck(set.image.empty() != set.images.empty() && !set.where.empty(),
+                  "a tile set without its image, or with a sheet and single images");
+        for (size_t i = 1; i < set.images.size(); ++i) {
+            FuzzCheck(set.images[i - 1].id < set.images[i].id, "collection ids out of order");
+        }
+        FuzzCheck(set.images.empty() || set.tileCount == static_cast<int32_t>(set.images.size()),
+                  "a collection's count");
     }
 }

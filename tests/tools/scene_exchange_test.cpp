@@ -272,7 +272,7 @@ TEST_F(SceneExchangeTest, LayersAfterTheFirstTileLayerAreIgnoredWithAWarningNami
     const ToolRun imported = Import();
     ASSERT_EQ(imported.status, 0) << imported.err;
     const std::string prefix = "demo-assets: warning: " + (scene / "scene.tmx") + ": layer ";
-    const std::string suffix = " ignored; the map is the first tile layer, \"map\"";
+    const std::string suffix = " ignored; the map is the first visible tile layer, \"map\"";
     EXPECT_EQ(Lines(imported.err),
               (std::vector<std::string>{prefix + "\"spawns\" (object layer)" + suffix,
                                         prefix + "\"decor\" (tile layer)" + suffix}));
@@ -399,12 +399,12 @@ const BadCase BadCases[] = {
      },
      "{dir}/tiles.tsx: tiles are 24 \u00d7 16 pixels; the demo's tile sides are powers of two "
      "(1, 2, 4, 8, 16, ...)"},
-    {"sheet not a whole number of tiles",
+    {"sheet smaller than one tile",
      [](BadSceneTest& t) {
-         t.EditPicture("tiles.png", [](RgbaImage& image) { image = Cropped(image, 250, image.height); }, false);
+         t.EditText("tiles.tsx", "tilecount=\"131\"", "tilecount=\"131\" margin=\"120\"");
      },
-     "{dir}/tiles.png: the sheet is 250 \u00d7 144 pixels, not a whole number of 16 \u00d7 16 "
-     "tiles"},
+     "{dir}/tiles.png: the sheet is 256 \u00d7 144 pixels, too small for one 16 \u00d7 16 tile "
+     "with margin 120 and spacing 0"},
     {"more tiles than tile.bin holds",
      [](BadSceneTest& t) {
          t.EditText("tiles.tsx", "tilewidth=\"16\" tileheight=\"16\" tilecount=\"131\"",
@@ -473,11 +473,15 @@ const BadCase BadCases[] = {
      },
      "{dir}/scene.tmx: layer \"map\": compression \"zstd\" is not read here; save the layer "
      "with zlib, gzip or none"},
-    {"two tile sets",
+    {"tile sets of two sizes",
      [](BadSceneTest& t) {
-         t.EditText("scene.tmx", " <layer", " <tileset firstgid=\"200\" source=\"tiles.tsx\"/>\n <layer");
+         WriteText(t.Scene() / "big.tsx",
+                   "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"32\">"
+                   "<image source=\"tiles.png\"/></tileset>");
+         t.EditText("scene.tmx", " <layer", " <tileset firstgid=\"200\" source=\"big.tsx\"/>\n <layer");
      },
-     "{dir}/scene.tmx: the map has 2 tile sets; the demo's map takes its tiles from exactly one"},
+     "{dir}/big.tsx: tiles are 32 \u00d7 32 pixels, those of {dir}/tiles.tsx 16 \u00d7 16; "
+     "tile.bin holds tiles of one size"},
     {"XML cut short",
      [](BadSceneTest& t) { t.EditText("scene.tmx", "</data>", ""); },
      "{dir}/scene.tmx: not XML that can be read (line 151: Start-end tags mismatch)"},

@@ -158,6 +158,87 @@ TEST(TiledReadersTest, LaterLayersAreListedForTheWarning) {
                                         "\"top\" (tile layer)", "\"g\" (group layer)"}));
 }
 
+// One map in both forms: a hidden tile layer first, then the map's layer two
+// groups deep; the opacity, offset and tint of the layer and of its groups,
+// and a collection tile set with a transparent colour.
+TEST(TiledReadersTest, GroupsHiddenLayersCollectionsAndDroppedPropertiesReadAlikeInBothForms) {
+    const std::string csv = "<data encoding=\"csv\">" + Csv(Cells) + "</data>";
+    const std::string tmx =
+        "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"4\">"
+        "<tileset firstgid=\"1\" name=\"sheet\" tilewidth=\"8\" tileheight=\"4\">"
+        "<image source=\"s.png\" trans=\"ff00ff\"/></tileset>"
+        "<tileset firstgid=\"90\" name=\"props\" tilewidth=\"8\" tileheight=\"4\">"
+        "<tile id=\"7\"><image source=\"art/b.png\"/></tile><tile id=\"1\"><properties/></tile>"
+        "<tile id=\"3\"><image source=\"a.png\"/></tile></tileset>"
+        "<layer name=\"draft\" visible=\"0\" width=\"3\" height=\"2\"><data encoding=\"csv\">x</data></layer>"
+        "<group name=\"hidden\" visible=\"0\"><layer name=\"old\" width=\"3\" height=\"2\">" + csv + "</layer></group>"
+        "<group name=\"terrain\" opacity=\"0.5\"><group name=\"inner\" offsetx=\"4\">"
+        "<layer name=\"ground\" offsety=\"-2\" tintcolor=\"#ff8040\" opacity=\"1\" width=\"3\" height=\"2\">" + csv +
+        "</layer><objectgroup name=\"spawns\" visible=\"0\"/></group><group name=\"empty\"/></group>"
+        "<imagelayer name=\"sky\"/></map>";
+    const std::string data = "\"data\":[1, 2, 2147483651, 4, 1610612751, 70000]";
+    const std::string layer = "\"type\":\"tilelayer\", \"width\":3, \"height\":2, ";
+    const std::string tmj =
+        "{\"orientation\":\"orthogonal\", \"width\":3, \"height\":2, \"tilewidth\":8, \"tileheight\":4, "
+        "\"tilesets\":[{\"firstgid\":1, \"name\":\"sheet\", \"tilewidth\":8, \"tileheight\":4, \"image\":\"s.png\", "
+        "\"transparentcolor\":\"#ff00ff\"}, {\"firstgid\":90, \"name\":\"props\", \"tilewidth\":8, \"tileheight\":4, "
+        "\"tiles\":[{\"id\":7, \"image\":\"art/b.png\"}, {\"id\":1, \"properties\":[]}, {\"id\":3, \"image\":\"a.png\"}]}], "
+        "\"layers\":[{" + layer + "\"name\":\"draft\", \"visible\":false, \"data\":\"x\"}, "
+        "{\"type\":\"group\", \"name\":\"hidden\", \"visible\":false, \"layers\":[{" + layer + "\"name\":\"old\", " + data + "}]}, "
+        "{\"type\":\"group\", \"name\":\"terrain\", \"opacity\":0.5, \"visible\":true, \"layers\":["
+        "{\"type\":\"group\", \"name\":\"inner\", \"offsetx\":4, \"layers\":["
+        "{" + layer + "\"name\":\"ground\", \"offsety\":-2, \"tintcolor\":\"#ff8040\", \"opacity\":1, " + data + "}, "
+        "{\"type\":\"objectgroup\", \"name\":\"spawns\", \"visible\":false}]}, "
+        "{\"type\":\"group\", \"name\":\"empty\", \"layers\":[]}]}, {\"type\":\"imagelayer\", \"name\":\"sky\"}]}";
+    for (const bool json : {false, true}) {
+        const char* form = json ? "JSON" : "XML";
+        TiledMap map;
+        std::string reason;
+        ASSERT_TRUE(json ? ReadTiledMap(ReadTmjDocument, tmj, "d/m", NoFiles, &map, &reason)
+                         : ReadTiledMap(ReadTmxDocument, tmx, "d/m", NoFiles, &map, &reason))
+            << form << ": " << reason;
+        EXPECT_EQ(map.layerName, "ground") << form;
+        EXPECT_FALSE(map.layerHidden) << form;
+        EXPECT_EQ(map.cells, Cells) << form;
+        EXPECT_EQ(map.ignoredLayers,
+                  (std::vector<std::string>{"\"draft\" (tile layer, hidden)",
+                                            "\"old\" (tile layer in group \"hidden\", hidden)",
+                                            "\"spawns\" (object layer in group \"inner\", hidden)",
+                                            "\"empty\" (group layer in group \"terrain\")",
+                                            "\"sky\" (image layer)"}))
+            << form;
+        EXPECT_EQ(map.dropped,
+                  (std::vector<std::string>{
+                      "d/m: tile set \"sheet\" has transparent colour #ff00ff; the demo's tiles are opaque, so "
+                      "those pixels keep that colour",
+                      "d/m: group \"terrain\" has opacity 0.5; the demo draws the map opaque",
+                      "d/m: group \"inner\" is offset by (4, 0) pixels; the demo draws the map in place",
+                      "d/m: layer \"ground\" is offset by (0, -2) pixels; the demo draws the map in place",
+                      "d/m: layer \"ground\" is tinted #ff8040; the demo draws the tiles' own colours"}))
+            << form;
+        ASSERT_EQ(map.tileSets.size(), 2u) << form;
+        const TiledTileSet& props = map.tileSets[1];
+        EXPECT_EQ(props.image, "") << form;
+        EXPECT_EQ(props.tileCount, 2) << form;
+        ASSERT_EQ(props.images.size(), 2u) << form;
+        EXPECT_EQ(props.images[0].id, 3) << form;
+        EXPECT_EQ(props.images[0].image, "d/a.png") << form;
+        EXPECT_EQ(props.images[1].id, 7) << form;
+        EXPECT_EQ(props.images[1].image, "d/art/b.png") << form;
+    }
+
+    // With no tile layer visible, the first is the map.
+    TiledMap map;
+    std::string reason;
+    const std::string noneVisible =
+        Replace(Replace(tmx, "<group name=\"terrain\" opacity=\"0.5\">", "<group name=\"terrain\" visible=\"0\">"),
+                "<data encoding=\"csv\">x</data>", csv);
+    ASSERT_TRUE(ReadTiledMap(ReadTmxDocument, noneVisible, "d/m", NoFiles, &map, &reason)) << reason;
+    EXPECT_EQ(map.layerName, "draft");
+    EXPECT_TRUE(map.layerHidden);
+    EXPECT_EQ(map.ignoredLayers.at(1), "\"ground\" (tile layer in group \"inner\", hidden)");
+}
+
 TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
     const Bytes raw = LittleEndian(Cells);
     const Bytes tooMany = LittleEndian(std::vector<uint32_t>(100000, 1));
@@ -184,9 +265,20 @@ TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
         {"no tile layer", false, Replace(Replace(Tmx(csv), "<layer id=\"1\"", "<objectgroup id=\"1\""), "</layer>",
                  "</objectgroup>"),
          "m: the map has no tile layer"},
-        {"image collection", false,
+        {"tile set without images", false,
          Tmx(csv, "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"4\"><tile id=\"0\"/></tileset>"),
-         "m: the tile set is a collection of separate images; make it one sheet (\"Based on Tileset Image\" in Tiled)"},
+         "m: the tile set has no image, neither a sheet nor tiles of their own"},
+        {"collection tile id twice", false,
+         Tmx(csv, "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"4\"><tile id=\"2\"><image source=\"a.png\"/></tile>"
+                  "<tile id=\"2\"><image source=\"b.png\"/></tile></tileset>"),
+         "m: tile id 2 has two images"},
+        {"groups nested too deep", false,
+         Replace(Tmx(csv), "<layer id=\"1\"", [] {
+             std::string groups;
+             for (int i = 0; i < 70; ++i) groups = "<group name=\"g\">" + groups + "</group>";
+             return Replace(groups, "></", "><imagelayer/></") + "<layer id=\"1\"";
+         }()),
+         "m: groups nest more than 64 deep"},
         {"no firstgid", false, Replace(Tmx(csv), "firstgid=\"1\" ", ""), "m: <tileset> has no firstgid attribute"},
         {"too few CSV cells", false, Tmx("<data encoding=\"csv\">1,2,3</data>"),
          "m: layer \"ground\": the layer holds 3 cells; the map has 6"},

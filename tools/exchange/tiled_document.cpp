@@ -1,5 +1,7 @@
 #include "tools/exchange/tiled_document.h"
 
+#include <algorithm>
+
 #include "tools/exchange/tiled_attributes.h"
 #include "tools/exchange/tmx_reader.h"
 
@@ -41,17 +43,36 @@ bool ReadTiledTileSet(const TiledTileSetRecord& record, const std::string& file,
         !ReadTiledNumber(record.tileCount, 0, INT32_MAX, file, &tileCount, reason, &unknown)) {
         return false;
     }
+    if (!record.hasImage && record.tiles.empty()) {
+        return Fail(reason, file, "the tile set has no image, neither a sheet nor tiles of their own");
+    }
+    tileSet->images.clear();
     if (!record.hasImage) {
-        return Fail(reason, file,
-                    "the tile set is a collection of separate images; make it one sheet "
-                    "(\"Based on Tileset Image\" in Tiled)");
+        for (const TiledTileRecord& tile : record.tiles) {
+            int64_t id;
+            if (!ReadTiledNumber(tile.id, 0, GidTileBits, file, &id, reason)) return false;
+            tileSet->images.push_back({id, PathBeside(file, tile.image)});
+        }
+        std::stable_sort(tileSet->images.begin(), tileSet->images.end(),
+                         [](const TiledTileImage& a, const TiledTileImage& b) { return a.id < b.id; });
+        for (size_t i = 1; i < tileSet->images.size(); ++i) {
+            if (tileSet->images[i].id == tileSet->images[i - 1].id) {
+                return Fail(reason, file, "tile id " + std::to_string(tileSet->images[i].id) +
+                                              " has two images");
+            }
+        }
+        tileCount = static_cast<int64_t>(tileSet->images.size());
     }
     tileSet->tileWidth = static_cast<int32_t>(tileWidth);
     tileSet->tileHeight = static_cast<int32_t>(tileHeight);
     tileSet->margin = static_cast<int32_t>(margin);
     tileSet->spacing = static_cast<int32_t>(spacing);
     tileSet->tileCount = static_cast<int32_t>(tileCount);
-    tileSet->image = PathBeside(file, record.image);
+    tileSet->image = record.hasImage ? PathBeside(file, record.image) : std::string();
+    tileSet->name = record.name;
+    tileSet->transparent = record.transparent.empty() || record.transparent[0] == '#'
+                               ? record.transparent
+                               : "#" + record.transparent;
     tileSet->where = file;
     return true;
 }

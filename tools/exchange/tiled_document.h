@@ -31,9 +31,18 @@ enum class TiledDataForm {
     GidArray,    // JSON's array of gids: gids
 };
 
+// A layer; a group's layers follow it, one level deeper, so that the list in
+// its order is the order Tiled draws them.
 struct TiledLayerRecord {
     std::string kind;  // "tile layer", "object layer", "image layer", "group layer", ...
     std::string name;
+    int depth = 0;  // 0 at the map's top level
+    bool visible = true;
+    // As written; "" when absent.
+    std::string opacity;
+    std::string offsetX;
+    std::string offsetY;
+    std::string tint;
     bool tiles = false;  // a tile layer: the fields below hold its data
     TiledNumber width;   // absent: the map's
     TiledNumber height;
@@ -52,8 +61,15 @@ struct TiledLayerRecord {
     size_t entries = 0;
 };
 
+// A collection's tile as written.
+struct TiledTileRecord {
+    TiledNumber id;
+    std::string image;
+};
+
 // A tile set's attributes as the file writes them, alike in every form.
 struct TiledTileSetRecord {
+    std::string name;
     TiledNumber tileWidth;
     TiledNumber tileHeight;
     TiledNumber margin;     // absent: 0
@@ -61,6 +77,8 @@ struct TiledTileSetRecord {
     TiledNumber tileCount;  // absent: as many as the image holds
     bool hasImage = false;  // false: a collection of separate images
     std::string image;      // as written, from the file's directory
+    std::string transparent;  // as written ("ff00ff" or "#ff00ff"); "" when absent
+    std::vector<TiledTileRecord> tiles;  // the tiles that have an image of their own
 };
 
 // The record's numbers through a form's own reading of one by its name.
@@ -106,7 +124,8 @@ void AddTiledTileSet(const TiledNumber& firstGid, const std::string& source,
                      const ReadTileSetFile& readTileSet, TiledDocument* document);
 
 // The tile set that file defines: its tile sides 1 to TiledMaxTileSide, its
-// margin and spacing 0 to that, one sheet image; firstGid is left for the map
-// to give.
+// margin and spacing 0 to that, and one sheet image or, for a collection,
+// tiles of their own images with ids 0 to GidTileBits, none twice; firstGid
+// is left for the map to give.
 bool ReadTiledTileSet(const TiledTileSetRecord& record, const std::string& file,
                       TiledTileSet* tileSet, std::string* reason);

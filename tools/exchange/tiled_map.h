@@ -25,15 +25,27 @@ constexpr uint32_t GidTileBits = 0x0FFFFFFFu;
 constexpr int64_t TiledMaxMapSide = 32767;
 constexpr int64_t TiledMaxTileSide = 4096;
 
+// One tile of a collection tile set: its id (its gid less the set's
+// firstgid) and its own picture.
+struct TiledTileImage {
+    int64_t id = 0;
+    std::string image;  // the picture's path, from the map's directory
+};
+
 struct TiledTileSet {
     uint32_t firstGid = 1;
+    std::string name;  // as written; for messages
     int32_t tileWidth = 0;
     int32_t tileHeight = 0;
     int32_t margin = 0;   // pixels around the sheet
     int32_t spacing = 0;  // pixels between tiles
     int32_t tileCount = -1;  // -1: as many as the image holds
-    std::string image;       // the sheet's path, from the map's directory
-    std::string where;       // the file that defines the set, for messages
+    std::string image;       // the sheet's path, from the map's directory; "" for a collection
+    // A collection of single images: its tiles by rising id, none twice;
+    // empty for a sheet.
+    std::vector<TiledTileImage> images;
+    std::string transparent;  // the colour Tiled draws as transparent, "#rrggbb"; "" for none
+    std::string where;        // the file that defines the set, for messages
 };
 
 struct TiledMap {
@@ -42,10 +54,17 @@ struct TiledMap {
     int32_t tileWidth = 0;
     int32_t tileHeight = 0;
     std::vector<TiledTileSet> tileSets;
-    std::string layerName;       // the first tile layer's
+    std::string layerName;       // the tile layer taken as the map
+    bool layerHidden = false;    // taken though hidden: no tile layer is visible
     std::vector<uint32_t> cells;  // width x height gids, top row first
-    // The layers after the first tile layer, as `"name" (object layer)`.
+    // Every other layer, in the order Tiled draws them, as `"name" (object
+    // layer)`, `"old" (tile layer, hidden)` or `"trees" (tile layer in group
+    // "forest", hidden)`; a group is named only when it holds no layer.
     std::vector<std::string> ignoredLayers;
+    // What Tiled would show that the demo cannot (the map layer's or its
+    // groups' opacity, offset and tint, a tile set's transparent colour): a
+    // line each, naming the file and the layer or tile set.
+    std::vector<std::string> dropped;
 };
 
 // Reads an external tile set named by a map (its path from the map's

@@ -1,5 +1,9 @@
 #include "tools/exchange/tiled_map_rules.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
 #include "tools/exchange/tiled_layer_data.h"
 
 namespace {
@@ -91,6 +95,57 @@ bool ReadTileLayer(const TiledLayerRecord& layer, const std::string& file, Tiled
     return LayerCells(layer, where, expected, file, &map->cells, reason);
 }
 
+// Where a layer stands among the groups: Tiled shows it only when it and
+// every group holding it are visible.
+struct LayerPlace {
+    bool visible = true;
+    std::vector<size_t> groups;  // the groups holding it, outermost first
+};
+
+std::vector<LayerPlace> PlaceLayers(const std::vector<TiledLayerRecord>& layers) {
+    std::vector<LayerPlace> places(layers.size());
+    std::vector<size_t> open;  // the groups holding the layer being placed
+    for (size_t i = 0; i < layers.size(); ++i) {
+        while (!open.empty() && layers[open.back()].depth >= layers[i].depth) open.pop_back();
+        places[i].groups = open;
+        places[i].visible = layers[i].visible && (open.empty() || places[open.back()].visible);
+        open.push_back(i);
+    }
+    return places;
+}
+
+// Whether the written number is other than `neutral`: text that is no
+// number is taken as other, for the warning.
+bool Differs(const std::string& text, double neutral) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() + text.size() || value != neutral;
+}
+
+// The opacity, offset and tint Tiled applies to the layer, which the demo's
+// map cannot hold: a line each for map->dropped.
+void NoteDropped(const TiledLayerRecord& layer, const std::string& what,
+                 const std::string& mapPath, TiledMap* map) {
+    const std::string line = mapPath + ": " + what;
+    if (Differs(layer.opacity, 1.0)) {
+        map->dropped.push_back(line + " has opacity " + layer.opacity +
+                               "; the demo draws the map opaque");
+    }
+    if (Differs(layer.offsetX, 0.0) || Differs(layer.offsetY, 0.0)) {
+        map->dropped.push_back(line + " is offset by (" +
+                               (layer.offsetX.empty() ? "0" : layer.offsetX) + ", " +
+                               (layer.offsetY.empty() ? "0" : layer.offsetY) +
+                               ") pixels; the demo draws the map in place");
+    }
+    std::string tint = layer.tint;
+    for (char& c : tint) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!tint.empty() && tint != "#ffffff" && tint != "#ffffffff") {
+        map->dropped.push_back(line + " is tinted " + layer.tint +
+                               "; the demo draws the tiles' own colours");
+    }
+}
+
 }  // namespace
 
 bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPath, TiledMap* map,
@@ -114,17 +169,45 @@ bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPat
     }
     map->tileSets = document.tileSets;
 
-    bool haveLayer = false;
-    for (const TiledLayerRecord& layer : document.layers) {
-        if (!haveLayer && layer.tiles) {
-            if (!ReadTileLayer(layer, mapPath, map, reason)) return false;
-            haveLayer = true;
-        } else {
-            map->ignoredLayers.push_back("\"" + layer.name + "\" (" + layer.kind + ")");
+    for (const TiledTileSet& set : map->tileSets) {
+        if (set.transparent.empty()) continue;
+        map->dropped.push_back(set.where + ": tile set \"" + set.name + "\" has transparent colour " +
+                               set.transparent + "; the demo's tiles are opaque, so those pixels "
+                               "keep that colour");
+    }
+
+    const std::vector<TiledLayerRecord>& layers = document.layers;
+    const std::vector<LayerPlace> places = PlaceLayers(layers);
+    size_t chosen = layers.size();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i].tiles) continue;
+        if (chosen == layers.size()) chosen = i;  // the first, should none be visible
+        if (places[i].visible) {
+            chosen = i;
+            break;
         }
     }
+    if (chosen < layers.size()) {
+        if (!ReadTileLayer(layers[chosen], mapPath, map, reason)) return false;
+        map->layerHidden = !places[chosen].visible;
+        for (const size_t holder : places[chosen].groups) {
+            NoteDropped(layers[holder], "group \"" + layers[holder].name + "\"", mapPath, map);
+        }
+        NoteDropped(layers[chosen], "layer \"" + layers[chosen].name + "\"", mapPath, map);
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const TiledLayerRecord& layer = layers[i];
+        const bool holdsLayers = i + 1 < layers.size() && layers[i + 1].depth > layer.depth;
+        if (i == chosen || holdsLayers) continue;
+        std::string what = layer.kind;
+        if (!places[i].groups.empty()) {
+            what += " in group \"" + layers[places[i].groups.back()].name + "\"";
+        }
+        if (!places[i].visible) what += ", hidden";
+        map->ignoredLayers.push_back("\"" + layer.name + "\" (" + what + ")");
+    }
     if (!document.layerRefusal.empty()) return Fail(reason, mapPath, document.layerRefusal);
-    if (!haveLayer) return Fail(reason, mapPath, "the map has no tile layer");
+    if (chosen == layers.size()) return Fail(reason, mapPath, "the map has no tile layer");
     return true;
 }
 

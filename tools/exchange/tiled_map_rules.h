@@ -3,9 +3,12 @@
 // - the map is orthogonal and of a fixed size;
 // - the map's sides are 1 to TiledMaxMapSide tiles, its tiles 1 to
 //   TiledMaxTileSide pixels a side;
-// - the map is its first tile layer, which is the map's size and whose data
-//   holds exactly a cell for each of its places; every later layer is listed
-//   in ignoredLayers for the caller's warning.
+// - the map is the first visible tile layer in the order Tiled draws them
+//   (groups' layers included; a layer in a hidden group is hidden), or the
+//   first tile layer when none is visible; it is the map's size and its data
+//   holds exactly a cell for each of its places; every other layer is listed
+//   in ignoredLayers, and what Tiled would show that the demo cannot in
+//   dropped, for the caller's warnings.
 // Refused with the reason, which starts with mapPath, in that order; a tile
 // set that could not be read is refused after the map's sizes.
 

@@ -116,8 +116,18 @@ TiledNumber NumberOf(const Json& object, const char* name) {
 TiledTileSetRecord TileSetObject(const Json& object) {
     TiledTileSetRecord record;
     ReadTileSetNumbers([&object](const char* name) { return NumberOf(object, name); }, &record);
+    record.name = Text(object, "name");
     record.image = Text(object, "image");
     record.hasImage = !record.image.empty();
+    record.transparent = Text(object, "transparentcolor");
+    const auto tiles = object.find("tiles");
+    if (!record.hasImage && tiles != object.end() && tiles->is_array()) {
+        for (const Json& tile : *tiles) {
+            if (!tile.is_object()) continue;
+            const std::string image = Text(tile, "image");
+            if (!image.empty()) record.tiles.push_back({NumberOf(tile, "id"), image});
+        }
+    }
     return record;
 }
 
@@ -167,6 +177,44 @@ std::string LayerKind(const std::string& type) {
     return type + " layer";
 }
 
+// As written: a string as it is, anything else as compact JSON; "" when
+// absent.
+std::string Written(const Json& object, const char* name) {
+    const auto member = object.find(name);
+    if (member == object.end()) return std::string();
+    return member->is_string() ? member->get<std::string>().substr(0, ShownCharacters)
+                               : ShortText(*member, ShownCharacters);
+}
+
+// The layers of the array in the order Tiled draws them, each group's after
+// the group itself. The nesting is bounded by MaxJsonDepth.
+void ReadLayers(const Json& layers, int depth, TiledDocument* document) {
+    for (const Json& entry : layers) {
+        if (!document->layerRefusal.empty()) return;
+        if (!entry.is_object()) {
+            document->layerRefusal = "a layer is not an object";
+            return;
+        }
+        TiledLayerRecord layer;
+        const std::string type = Text(entry, "type");
+        layer.kind = LayerKind(type);
+        layer.name = Text(entry, "name");
+        layer.depth = depth;
+        const auto visible = entry.find("visible");
+        layer.visible = visible == entry.end() || !visible->is_boolean() || visible->get<bool>();
+        layer.opacity = Written(entry, "opacity");
+        layer.offsetX = Written(entry, "offsetx");
+        layer.offsetY = Written(entry, "offsety");
+        layer.tint = Written(entry, "tintcolor");
+        if (type == "tilelayer") ReadLayerData(entry, &layer);
+        document->layers.push_back(std::move(layer));
+        const auto children = entry.find("layers");
+        if (type == "group" && children != entry.end() && children->is_array()) {
+            ReadLayers(*children, depth + 1, document);
+        }
+    }
+}
+
 }  // namespace
 
 bool ReadTsj(const std::string& text, const std::string& tileSetPath, TiledTileSet* tileSet,
@@ -207,19 +255,6 @@ bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
     }
 
     const auto layers = json.find("layers");
-    if (layers != json.end() && layers->is_array()) {
-        for (const Json& entry : *layers) {
-            if (!entry.is_object()) {
-                document->layerRefusal = "a layer is not an object";
-                break;
-            }
-            TiledLayerRecord layer;
-            const std::string type = Text(entry, "type");
-            layer.kind = LayerKind(type);
-            layer.name = Text(entry, "name");
-            if (type == "tilelayer") ReadLayerData(entry, &layer);
-            document->layers.push_back(std::move(layer));
-        }
-    }
+    if (layers != json.end() && layers->is_array()) ReadLayers(*layers, 0, document);
     return true;
 }

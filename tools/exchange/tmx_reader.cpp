@@ -58,9 +58,18 @@ TiledNumber NumberOf(const pugi::xml_node& node, const char* name) {
 TiledTileSetRecord TileSetElement(const pugi::xml_node& node) {
     TiledTileSetRecord record;
     ReadTileSetNumbers([&node](const char* name) { return NumberOf(node, name); }, &record);
-    const pugi::xml_attribute source = node.child("image").attribute("source");
+    record.name = node.attribute("name").value();
+    const pugi::xml_node image = node.child("image");
+    const pugi::xml_attribute source = image.attribute("source");
     record.hasImage = static_cast<bool>(source);
     record.image = source.value();
+    record.transparent = image.attribute("trans").value();
+    if (!record.hasImage) {
+        for (const pugi::xml_node& tile : node.children("tile")) {
+            const pugi::xml_attribute tileSource = tile.child("image").attribute("source");
+            if (tileSource) record.tiles.push_back({NumberOf(tile, "id"), tileSource.value()});
+        }
+    }
     return record;
 }
 
@@ -116,6 +125,40 @@ const char* LayerKind(const char* element) {
     return nullptr;
 }
 
+// Groups nest a few levels in real maps; the bound keeps the walk's stack
+// small whatever the file holds.
+constexpr int MaxGroupDepth = 64;
+
+// The layers under parent in the order Tiled draws them, each group's after
+// the group itself.
+void ReadLayers(const pugi::xml_node& parent, int depth, TiledDocument* document) {
+    for (const pugi::xml_node& child : parent.children()) {
+        if (!document->layerRefusal.empty()) return;
+        const char* kind = LayerKind(child.name());
+        if (kind == nullptr) continue;  // tile sets, properties, editor settings
+        TiledLayerRecord layer;
+        layer.kind = kind;
+        layer.name = child.attribute("name").value();
+        layer.depth = depth;
+        layer.visible = std::strcmp(child.attribute("visible").value(), "0") != 0;
+        layer.opacity = child.attribute("opacity").value();
+        layer.offsetX = child.attribute("offsetx").value();
+        layer.offsetY = child.attribute("offsety").value();
+        layer.tint = child.attribute("tintcolor").value();
+        const bool group = std::strcmp(child.name(), "group") == 0;
+        if (std::strcmp(child.name(), "layer") == 0) ReadTileLayer(child, &layer);
+        document->layers.push_back(std::move(layer));
+        if (group && child.first_child()) {
+            if (depth + 1 >= MaxGroupDepth) {
+                document->layerRefusal =
+                    "groups nest more than " + std::to_string(MaxGroupDepth) + " deep";
+                return;
+            }
+            ReadLayers(child, depth + 1, document);
+        }
+    }
+}
+
 }  // namespace
 
 bool ReadExternalTileSet(const std::string& path, const ReadTileSetFile& readTileSet,
@@ -152,21 +195,12 @@ bool ReadTmxDocument(const std::string& text, const std::string& mapPath,
     document->height = NumberOf(root, "height");
     document->tileWidth = NumberOf(root, "tilewidth");
     document->tileHeight = NumberOf(root, "tileheight");
-    for (const pugi::xml_node& child : root.children()) {
-        if (std::strcmp(child.name(), "tileset") == 0) {
-            const std::string source = child.attribute("source").value();
-            AddTiledTileSet(NumberOf(child, "firstgid"), source,
-                            source.empty() ? TileSetElement(child) : TiledTileSetRecord(), mapPath,
-                            readTileSet, document);
-            continue;
-        }
-        const char* kind = LayerKind(child.name());
-        if (kind == nullptr) continue;  // properties, editor settings
-        TiledLayerRecord layer;
-        layer.kind = kind;
-        layer.name = child.attribute("name").value();
-        if (std::strcmp(child.name(), "layer") == 0) ReadTileLayer(child, &layer);
-        document->layers.push_back(std::move(layer));
+    for (const pugi::xml_node& child : root.children("tileset")) {
+        const std::string source = child.attribute("source").value();
+        AddTiledTileSet(NumberOf(child, "firstgid"), source,
+                        source.empty() ? TileSetElement(child) : TiledTileSetRecord(), mapPath,
+                        readTileSet, document);
     }
+    ReadLayers(root, 0, document);
     return true;
 }
