@@ -1,9 +1,9 @@
 #pragma once
 // Reads a Tiled map in its JSON form (.tmj or .json, as `tiled --export-map
 // json` writes it) and JSON tile sets (.tsj), into the same record as the XML
-// reader (tools/exchange/tmx_reader.h), for the same rules: a layer's data is
-// an array of gids or a base64 string (plain, zlib or gzip); external tile
-// sets may be .tsx or .tsj.
+// reader (tools/exchange/tmx_reader.h), for the same rules: groups hold
+// their layers in "layers"; a layer's data is an array of gids or a base64
+// string (plain, zlib or gzip); external tile sets may be .tsx or .tsj.
 
 #include <string>
 
