@@ -266,6 +266,27 @@ int main(int argc, char** argv) {
                                "\"height\":2,\"encoding\":\"base64\",\"compression\":\"zlib\","
                                "\"data\":\"eJxjZGBgYAJiZiBmAWJWIGYDYgAA+AAW\"},"
                                "{\"type\":\"objectgroup\",\"name\":\"o\"}]}")});
+    // Groups, a hidden layer, a collection, and what the rules warn about.
+    seeds.push_back({"tmx", "small_groups_collection",
+                     TextBytes("<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                               "tilewidth=\"8\" tileheight=\"4\"><tileset firstgid=\"1\" "
+                               "name=\"c\" tilewidth=\"8\" tileheight=\"4\"><tile id=\"0\">"
+                               "<image source=\"a.png\"/></tile><tile id=\"6\"><image "
+                               "source=\"b.png\" trans=\"ff00ff\"/></tile></tileset>"
+                               "<layer name=\"h\" visible=\"0\"><data encoding=\"csv\">1,1,1,"
+                               "1,1,1</data></layer><group name=\"g\" opacity=\"0.5\"><group "
+                               "name=\"i\" offsetx=\"3\"><layer name=\"m\" tintcolor=\"#ff0000\">"
+                               "<data encoding=\"csv\">1,7,1,7,1,7</data></layer></group></group>"
+                               "</map>")});
+    seeds.push_back({"tmj", "small_groups_collection",
+                     TextBytes("{\"orientation\":\"orthogonal\",\"width\":3,\"height\":2,"
+                               "\"tilewidth\":8,\"tileheight\":4,\"tilesets\":[{\"firstgid\":1,"
+                               "\"tilewidth\":8,\"tileheight\":4,\"transparentcolor\":\"#ff00ff\","
+                               "\"tiles\":[{\"id\":6,\"image\":\"b.png\"},{\"id\":0,\"image\":"
+                               "\"a.png\"}]}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"h\","
+                               "\"visible\":false,\"data\":[1,1,1,1,1,1]},{\"type\":\"group\","
+                               "\"name\":\"g\",\"opacity\":0.5,\"layers\":[{\"type\":\"tilelayer\","
+                               "\"name\":\"m\",\"offsety\":2,\"data\":[1,7,1,7,1,7]}]}]}")});
 
     for (const Seed& seed : seeds) {
         if (!WriteSeed(root / seed.target, seed.name, seed.bytes)) return 1;
