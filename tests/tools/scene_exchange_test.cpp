@@ -482,6 +482,34 @@ const BadCase BadCases[] = {
      },
      "{dir}/big.tsx: tiles are 32 \u00d7 32 pixels, those of {dir}/tiles.tsx 16 \u00d7 16; "
      "tile.bin holds tiles of one size"},
+    {"tile sets beyond what tile.bin holds",
+     [](BadSceneTest& t) {
+         std::string tiles;
+         for (int i = 0; i < 32700; ++i) tiles += "<tile id=\"" + std::to_string(i) + "\"><image source=\"unread.png\"/></tile>";
+         WriteText(t.Scene() / "items.tsx", "<tileset name=\"items\" tilewidth=\"16\" tileheight=\"16\">" + tiles + "</tileset>");
+         t.EditText("scene.tmx", " <layer", " <tileset firstgid=\"200\" source=\"items.tsx\"/>\n <layer");
+     },
+     "{dir}/scene.tmx: the map's 2 tile sets have 32831 tiles together; tile.bin holds at most 32767"},
+    {"cell in a collection's gap",
+     [](BadSceneTest& t) {
+         WriteText(t.Scene() / "items.tsx",
+                   "<tileset name=\"items\" tilewidth=\"16\" tileheight=\"16\"><tile id=\"0\"><image "
+                   "source=\"item.png\"/></tile><tile id=\"2\"><image source=\"item.png\"/></tile></tileset>");
+         t.EditPicture("tiles.png", [](RgbaImage& image) { image = Cropped(image, 16, 16); }, false);
+         std::rename((t.Scene() / "tiles.png").c_str(), (t.Scene() / "item.png").c_str());
+         t.EditText("scene.tmx", "source=\"tiles.tsx\"", "source=\"items.tsx\"");
+         t.Cells({"1", "3", "2"});
+     },
+     "{dir}/scene.tmx: map cell (2, 0) names tile id 2, which {dir}/items.tsx does not hold"},
+    {"collection picture not of the tile size",
+     [](BadSceneTest& t) {
+         WriteText(t.Scene() / "items.tsx",
+                   "<tileset name=\"items\" tilewidth=\"16\" tileheight=\"16\"><tile id=\"0\"><image "
+                   "source=\"veltor.png\"/></tile></tileset>");
+         t.EditText("scene.tmx", " <layer", " <tileset firstgid=\"200\" source=\"items.tsx\"/>\n <layer");
+     },
+     "{dir}/veltor.png: the picture is 160 \u00d7 96 pixels; the tiles of {dir}/items.tsx are "
+     "16 \u00d7 16"},
     {"XML cut short",
      [](BadSceneTest& t) { t.EditText("scene.tmx", "</data>", ""); },
      "{dir}/scene.tmx: not XML that can be read (line 151: Start-end tags mismatch)"},
