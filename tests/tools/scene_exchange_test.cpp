@@ -279,6 +279,29 @@ TEST_F(SceneExchangeTest, LayersAfterTheFirstTileLayerAreIgnoredWithAWarningNami
     ExpectSameSixFiles(out.path);
 }
 
+TEST_F(SceneExchangeTest, WithNoTileLayerVisibleTheFirstIsTheMapAndTheWarningSaysSo) {
+    const std::string hidden =
+        Replaced(ReadText(scene / "scene.tmx"), "name=\"map\"", "name=\"map\" visible=\"0\"");
+    const std::string taken = "no tile layer is visible, so the map is the first, \"map\"";
+    const std::string prefix = "demo-assets: warning: " + (scene / "scene.tmx") + ": ";
+    struct Case {
+        std::string tmx;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {hidden, {prefix + taken}},
+        {Replaced(hidden, "</map>", " <objectgroup id=\"2\" name=\"spawns\"/>\n</map>"),
+         {prefix + "layer \"spawns\" (object layer) ignored; " + taken}},
+    };
+    for (const Case& c : cases) {
+        WriteText(scene / "scene.tmx", c.tmx);
+        const ToolRun imported = Import();
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(Lines(imported.err), c.warnings);
+        ExpectSameSixFiles(out.path);
+    }
+}
+
 // The tile a flipped cell shows, computed here from the stored one.
 std::vector<uint8_t> Flipped(const std::vector<uint8_t>& tile, int32_t side, uint32_t flips) {
     std::vector<uint8_t> shown(tile.size());

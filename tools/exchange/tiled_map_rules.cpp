@@ -1,6 +1,7 @@
 #include "tools/exchange/tiled_map_rules.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -95,21 +96,26 @@ bool ReadTileLayer(const TiledLayerRecord& layer, const std::string& file, Tiled
     return LayerCells(layer, where, expected, file, &map->cells, reason);
 }
 
+constexpr size_t NoGroup = SIZE_MAX;
+
 // Where a layer stands among the groups: Tiled shows it only when it and
 // every group holding it are visible.
 struct LayerPlace {
     bool visible = true;
-    std::vector<size_t> groups;  // the groups holding it, outermost first
+    size_t group = NoGroup;  // the innermost group holding it
 };
 
 std::vector<LayerPlace> PlaceLayers(const std::vector<TiledLayerRecord>& layers) {
     std::vector<LayerPlace> places(layers.size());
-    std::vector<size_t> open;  // the groups holding the layer being placed
     for (size_t i = 0; i < layers.size(); ++i) {
-        while (!open.empty() && layers[open.back()].depth >= layers[i].depth) open.pop_back();
-        places[i].groups = open;
-        places[i].visible = layers[i].visible && (open.empty() || places[open.back()].visible);
-        open.push_back(i);
+        // The layer before is its group, or a layer beside it or within a
+        // group beside it: up that one's groups to the first that is shallower.
+        size_t group = i == 0 ? NoGroup : i - 1;
+        while (group != NoGroup && layers[group].depth >= layers[i].depth) {
+            group = places[group].group;
+        }
+        places[i].group = group;
+        places[i].visible = layers[i].visible && (group == NoGroup || places[group].visible);
     }
     return places;
 }
@@ -190,8 +196,10 @@ bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPat
     if (chosen < layers.size()) {
         if (!ReadTileLayer(layers[chosen], mapPath, map, reason)) return false;
         map->layerHidden = !places[chosen].visible;
-        for (const size_t holder : places[chosen].groups) {
-            NoteDropped(layers[holder], "group \"" + layers[holder].name + "\"", mapPath, map);
+        std::vector<size_t> holders;
+        for (size_t g = places[chosen].group; g != NoGroup; g = places[g].group) holders.push_back(g);
+        for (auto g = holders.rbegin(); g != holders.rend(); ++g) {
+            NoteDropped(layers[*g], "group \"" + layers[*g].name + "\"", mapPath, map);
         }
         NoteDropped(layers[chosen], "layer \"" + layers[chosen].name + "\"", mapPath, map);
     }
@@ -200,8 +208,8 @@ bool ApplyTiledMapRules(const TiledDocument& document, const std::string& mapPat
         const bool holdsLayers = i + 1 < layers.size() && layers[i + 1].depth > layer.depth;
         if (i == chosen || holdsLayers) continue;
         std::string what = layer.kind;
-        if (!places[i].groups.empty()) {
-            what += " in group \"" + layers[places[i].groups.back()].name + "\"";
+        if (places[i].group != NoGroup) {
+            what += " in group \"" + layers[places[i].group].name + "\"";
         }
         if (!places[i].visible) what += ", hidden";
         map->ignoredLayers.push_back("\"" + layer.name + "\" (" + what + ")");
