@@ -444,19 +444,27 @@ int64_t ProgramWindowTest::ExpectRendered(const RgbImage& shot, const std::vecto
     every.width = shot.width;
     every.height = shot.height;
     every.keep.assign(shot.pixels.size(), 1);
-    std::string first;
+    // The closest rendering, to say how the picture differs.
+    std::string closest;
+    size_t fewest = shot.pixels.size() + 1;
     for (const int64_t number : numbers) {
         RgbImage rendered;
         RenderColours(number, view, mouseX, mouseY, rendered);
         if (HasFatalFailure()) return 0;
         const std::string problem = CompareColours(shot, rendered, every);
         if (problem.empty()) return number;
-        if (first.empty()) first = "frame " + std::to_string(number) + ": " + problem;
+        size_t differing = 0;
+        for (size_t i = 0; i < shot.pixels.size() && i < rendered.pixels.size(); ++i)
+            differing += shot.pixels[i] != rendered.pixels[i];
+        if (differing < fewest) {
+            fewest = differing;
+            closest = "closest, frame " + std::to_string(number) + ": " + problem;
+        }
     }
     const std::string saved = caseDirectory + "/" + label + ".ppm";
     SaveImage(saved, shot);
     ADD_FAILURE() << label << ": the picture is not the " << view
-                  << " the data tool renders for the frame it shows; " << first
+                  << " the data tool renders for the frame it shows; " << closest
                   << " (screenshot in " << saved << ", the renderings beside it)";
     return 0;
 }
