@@ -49,7 +49,8 @@ bool IsHeader(const std::vector<std::string>& cells) {
 bool IsSeparator(const std::vector<std::string>& cells) {
     if (cells.size() != ColumnCount) return false;
     for (const std::string& cell : cells)
-        if (cell.find_first_not_of("-:") != std::string::npos || cell.find('-') == std::string::npos)
+        if (cell.find_first_not_of("-:") != std::string::npos ||
+            cell.find('-') == std::string::npos)
             return false;
     return true;
 }
@@ -75,7 +76,8 @@ std::string ParseCell(const std::string& text, PlatformCell& cell) {
     cell.runs = yes;
     cell.note = Trimmed(text.substr(yes ? 4 : 3));
     if (cell.note.empty())
-        return "says \"" + text + "\" and no more: " + (yes ? "a plain yes has no colon" : "a no says why");
+        return "says \"" + text +
+               "\" and no more: " + (yes ? "a plain yes has no colon" : "a no says why");
     return "";
 }
 
@@ -105,7 +107,8 @@ bool ParseBehaviourTable(const std::string& text, const std::string& source,
         }
         if (!separatorSeen) {
             if (!SplitCells(line, cells) || !IsSeparator(cells))
-                return fail("the header is not followed by the line of dashes |---|---|---|---|---|");
+                return fail(
+                    "the header is not followed by the line of dashes |---|---|---|---|---|");
             separatorSeen = true;
             continue;
         }

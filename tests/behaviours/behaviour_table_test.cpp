@@ -46,8 +46,9 @@ TEST(BehaviourTableTest, MalformedTableIsRefusedWithTheLineNamingIt) {
         std::string text;
         std::string reason;  // the whole line
     } cases[] = {
-        {"no header", "| case | behaviour |\n|---|---|\n", "t.md:0: no table with the header | case | "
-                                                          "behaviour | X11 | Wine | Chromium |"},
+        {"no header", "| case | behaviour |\n|---|---|\n",
+         "t.md:0: no table with the header | case | "
+         "behaviour | X11 | Wine | Chromium |"},
         {"no dashes", Header.substr(0, Header.find("|---")) + "| `a` | b | yes | yes | yes |\n",
          "t.md:4: the header is not followed by the line of dashes |---|---|---|---|---|"},
         {"empty", Header + "\n", "t.md:3: the table has no row"},
@@ -61,7 +62,8 @@ TEST(BehaviourTableTest, MalformedTableIsRefusedWithTheLineNamingIt) {
         {"odd name", Header + "| `Scale 2` | b | yes | yes | yes |\n",
          "t.md:5: the case \"`Scale 2`\" is not a name of lower-case letters, digits and dashes in "
          "backticks"},
-        {"no behaviour", Header + "| `a` |  | yes | yes | yes |\n", "t.md:5: the case `a` says no behaviour"},
+        {"no behaviour", Header + "| `a` |  | yes | yes | yes |\n",
+         "t.md:5: the case `a` says no behaviour"},
         {"neither", Header + "| `a` | b | yes | maybe | yes |\n",
          "t.md:5: the Wine cell of `a` is \"maybe\": a cell is yes, yes: how the case differs, or "
          "no: why not"},
@@ -73,8 +75,9 @@ TEST(BehaviourTableTest, MalformedTableIsRefusedWithTheLineNamingIt) {
          "why not"},
         {"no without why", Header + "| `a` | b | yes | no: | yes |\n",
          "t.md:5: the Wine cell of `a` says \"no:\" and no more: a no says why"},
-        {"repeated", Header + "| `a` | b | yes | yes | yes |\n| `c` | d | yes | yes | yes |\n"
-                              "| `a` | e | yes | yes | yes |\n",
+        {"repeated",
+         Header + "| `a` | b | yes | yes | yes |\n| `c` | d | yes | yes | yes |\n"
+                  "| `a` | e | yes | yes | yes |\n",
          "t.md:7: the case `a` is already in the row of line 5"},
     };
     for (const auto& c : cases) {

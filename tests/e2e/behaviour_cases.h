@@ -59,8 +59,9 @@ bool RegisterBehaviourCases(Platform platform, const std::vector<Program>& progr
     std::vector<BehaviourRow> rows;
     std::string reason;
     if (!ReadBehaviourTable(DEMO_BEHAVIOURS_TABLE, rows, reason)) {
-        ::testing::RegisterTest(suiteName, "Table", nullptr, nullptr, __FILE__, __LINE__,
-                                [reason]() -> ::testing::Test* { return new TableProblem(reason); });
+        ::testing::RegisterTest(
+            suiteName, "Table", nullptr, nullptr, __FILE__, __LINE__,
+            [reason]() -> ::testing::Test* { return new TableProblem(reason); });
         return false;
     }
     for (const ProgramBehaviour& behaviour : ProgramBehaviours()) {
@@ -69,8 +70,9 @@ bool RegisterBehaviourCases(Platform platform, const std::vector<Program>& progr
         if (named) continue;
         const std::string problem = std::string("the behaviour \"") + behaviour.name +
                                     "\" is in no row of " DEMO_BEHAVIOURS_TABLE;
-        ::testing::RegisterTest(suiteName, behaviour.name, nullptr, nullptr, __FILE__, __LINE__,
-                                [problem]() -> ::testing::Test* { return new TableProblem(problem); });
+        ::testing::RegisterTest(
+            suiteName, behaviour.name, nullptr, nullptr, __FILE__, __LINE__,
+            [problem]() -> ::testing::Test* { return new TableProblem(problem); });
     }
     for (const BehaviourRow& row : rows) {
         const ProgramBehaviour* found = nullptr;
@@ -81,12 +83,11 @@ bool RegisterBehaviourCases(Platform platform, const std::vector<Program>& progr
             const std::string name = row.name + "/" + std::string(program.name).substr(5);
             if (found == nullptr) {
                 const std::string problem = std::string(DEMO_BEHAVIOURS_TABLE ":") +
-                                            std::to_string(row.line) + ": no behaviour implements `" +
-                                            row.name + "`";
-                ::testing::RegisterTest(suiteName, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                                        [problem]() -> ::testing::Test* {
-                                            return new TableProblem(problem);
-                                        });
+                                            std::to_string(row.line) +
+                                            ": no behaviour implements `" + row.name + "`";
+                ::testing::RegisterTest(
+                    suiteName, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                    [problem]() -> ::testing::Test* { return new TableProblem(problem); });
                 continue;
             }
             const ProgramBehaviour behaviour = *found;

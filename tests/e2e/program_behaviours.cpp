@@ -84,7 +84,8 @@ void ProgramWindowTest::Scene() {
         ASSERT_NO_FATAL_FAILURE(PausedShot(window, true, shot));
         const std::vector<int64_t> numbers = NumbersShown(shot, pointer.x, pointer.y, label);
         ASSERT_FALSE(numbers.empty());
-        const int64_t number = ExpectRendered(shot, numbers, "picture", pointer.x, pointer.y, label);
+        const int64_t number =
+            ExpectRendered(shot, numbers, "picture", pointer.x, pointer.y, label);
         RecordProperty("frame_" + label, std::to_string(number));
         ASSERT_TRUE(Xdotool(server, {"key", "p"}));
     }
@@ -236,7 +237,8 @@ void ProgramWindowTest::Scale() {
 void ProgramWindowTest::MissingMap() {
     const std::string data = DataWithoutMap();
     ASSERT_NO_FATAL_FAILURE(LaunchIn(data, {}));
-    ASSERT_TRUE(WaitForExit(program, limits.scene)) << Param().name << " still runs without map.bin";
+    ASSERT_TRUE(WaitForExit(program, limits.scene))
+        << Param().name << " still runs without map.bin";
     EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
     const std::vector<std::string> lines = StreamLines(ErrorOutput());
     ASSERT_EQ(lines.size(), 1u) << "standard error: " << ErrorOutput();

@@ -118,11 +118,14 @@ protected:
 
     // How the platform starts its program: in directory, with arguments
     // (paths in them as the program's system writes them, SystemPath).
-    virtual void LaunchIn(const std::string& directory, const std::vector<std::string>& arguments) = 0;
+    virtual void LaunchIn(const std::string& directory,
+                          const std::vector<std::string>& arguments) = 0;
     // A path of ours as the program's system writes it.
     virtual std::string SystemPath(const std::string& path) const { return path; }
     // A stream's lines as the program's C library ends them.
-    virtual std::vector<std::string> StreamLines(const std::string& text) const { return Lines(text); }
+    virtual std::vector<std::string> StreamLines(const std::string& text) const {
+        return Lines(text);
+    }
     // The refresh rate the program paces its frames to, read from the
     // platform as the program reads it; false with the reason.
     virtual bool DisplayRate(int32_t& rate, std::string& reason) = 0;

@@ -28,12 +28,12 @@ protected:
 
     RgbImage Rendered(int32_t width, int32_t height, int64_t number, ViewPosition pointer) {
         const std::string out = NewCaseDirectory(files) + "/frame.png";
-        const CommandResult render = RunCommand(
-            {DEMO_ASSETS_PATH, "render", files.data, out, "--size",
-             std::to_string(width) + "x" + std::to_string(height), "--frames",
-             std::to_string(number), "--mouse",
-             std::to_string(pointer.x) + "," + std::to_string(pointer.y)},
-            ChildEnvironment({}, {}), Milliseconds(30000));
+        const CommandResult render =
+            RunCommand({DEMO_ASSETS_PATH, "render", files.data, out, "--size",
+                        std::to_string(width) + "x" + std::to_string(height), "--frames",
+                        std::to_string(number), "--mouse",
+                        std::to_string(pointer.x) + "," + std::to_string(pointer.y)},
+                       ChildEnvironment({}, {}), Milliseconds(30000));
         EXPECT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
         RgbImage image;
         std::string reason;
@@ -94,7 +94,8 @@ TEST_F(SceneClockTest, ReadsNothingOffSpritesOutOfPlace) {
     // Everything one pixel to the right: the sprites stand at no fold.
     for (int32_t y = 0; y < frame.height; ++y)
         for (int32_t x = frame.width - 1; x > 0; --x)
-            frame.pixels[size_t(y) * 480 + size_t(x)] = frame.pixels[size_t(y) * 480 + size_t(x - 1)];
+            frame.pixels[size_t(y) * 480 + size_t(x)] =
+                frame.pixels[size_t(y) * 480 + size_t(x - 1)];
     const ViewPosition view{(scene.MapPixelWidth() - 480) / 2, (scene.MapPixelHeight() - 272) / 2};
     EXPECT_TRUE(FrameNumbersShown(scene, frame, view, pointer.x, pointer.y).empty());
 }
