@@ -50,6 +50,7 @@ constexpr DWORD DDLOCK_WRITEONLY = 0x20;
 constexpr DWORD DDFLIP_WAIT = 0x01;
 
 constexpr DWORD DDPCAPS_8BIT = 0x04;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x40;  // all 256 entries the caller's, 0 and 255 too
 
 struct DDSCAPS {
     DWORD dwCaps;
@@ -137,7 +138,8 @@ public:
     virtual HRESULT CreateSurface(DDSURFACEDESC* description, IDirectDrawSurface** surface,
                                   IUnknown* outer) = 0;
 
-    // flags DDPCAPS_8BIT, 256 entries, outer null: a palette with one reference.
+    // flags DDPCAPS_8BIT, with or without DDPCAPS_ALLOW256, 256 entries, outer
+    // null: a palette with one reference.
     virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries,
                                   IDirectDrawPalette** palette, IUnknown* outer) = 0;
 };

@@ -90,7 +90,10 @@ void DirectDrawDisplay::ApplyPalette(const uint8_t* rgb) {
         entries[i] = PALETTEENTRY{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 0};
     }
     IDirectDrawPalette* palette = nullptr;
-    if (directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr) != DD_OK) return;
+    // Without ALLOW256 the system keeps entries 0 and 255 black and white.
+    if (directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr) !=
+        DD_OK)
+        return;
     primary->SetPalette(palette);
     palette->Release();
 }

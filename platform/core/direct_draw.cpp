@@ -370,7 +370,7 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC* description, IDirectDrawS
 
 HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
                                         IDirectDrawPalette** palette, IUnknown* outer) {
-    if (flags != DDPCAPS_8BIT || entries == nullptr || palette == nullptr || outer != nullptr) {
+    if ((flags & ~DDPCAPS_ALLOW256) != DDPCAPS_8BIT || entries == nullptr || palette == nullptr || outer != nullptr) {
         return Failure("CreatePalette: only 256-entry palettes (DDPCAPS_8BIT)");
     }
     *palette = new Palette(entries);

@@ -1,7 +1,9 @@
 // The two programs as a person uses them: started on a virtual X server,
 // driven with the keyboard and the pointer, checked on screenshots, ended
-// with ESC or the close box. Every case starts its own X server and leaves
-// no process behind, whatever happens to it.
+// with ESC or the close box. The cases of the table of behaviours
+// (tests/behaviours/behaviours.md, Behaviours.*) run here on X11, beside the
+// cases only the X11 build has. Every case starts its own X server and
+// leaves no process behind, whatever happens to it.
 
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/e2e/behaviour_cases.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"
@@ -27,7 +30,7 @@ constexpr Milliseconds WindowLimit(10000);
 constexpr Milliseconds FailureLimit(20000);
 constexpr WaitLimits Limits{Milliseconds(20000), Milliseconds(2000), Milliseconds(3000)};
 
-const Program Programs[] = {
+const std::vector<Program> Programs = {
     {"demo-gdi", DEMO_GDI_PATH, 1024, 768, 480, 272, false, {{245, 170}, {173, 170}}},
     {"demo-ddraw", DEMO_DDRAW_PATH, 640, 480, 640, 480, true, {{400, 250}}},
 };
@@ -90,9 +93,9 @@ std::vector<std::string> ProgramEnvironment(const std::string& display,
 }
 
 // Our program, started directly.
-class ProgramTest : public ProgramWindowTest {
+class X11Program : public ProgramWindowTest {
 protected:
-    ProgramTest() : ProgramWindowTest(suiteFiles, sceneData, Limits, "end-to-end tests") {}
+    X11Program() : ProgramWindowTest(suiteFiles, sceneData, Limits, "end-to-end tests") {}
 
     void Launch(const std::vector<std::string>& extraEnvironment = {},
                 const std::string& dataDirectory = "",
@@ -106,8 +109,30 @@ protected:
         options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
         StartProgram(options);
     }
+
+    void LaunchIn(const std::string& directory, const std::vector<std::string>& arguments) override {
+        Launch({}, directory, arguments);
+    }
+
+    // The layer paces to the refresh rate SDL gives for the desktop's mode,
+    // 60 where it gives none; the probe asks SDL the same on this X server.
+    bool DisplayRate(int32_t& rate, std::string& reason) override {
+        const CommandResult probe = RunCommand({DEMO_SDL_REFRESH_PROBE},
+                                               ProgramEnvironment(server.display, {}),
+                                               Milliseconds(10000));
+        if (!probe.finished || probe.exitCode != 0) {
+            reason = "the SDL refresh probe failed on " + server.display;
+            return false;
+        }
+        rate = std::atoi(probe.output.c_str());
+        if (rate <= 0) rate = 60;
+        return true;
+    }
 };
 
+const bool registered = RegisterBehaviourCases<X11Program>(Platform::X11, Programs);
+
+class ProgramTest : public ForEachProgram<X11Program> {};
 
 TEST_P(ProgramTest, WindowAppearsWithTheProgramsTitleAndSize) {
     Launch();
@@ -139,105 +164,6 @@ TEST_P(ProgramTest, WindowAppearsWithTheProgramsTitleAndSize) {
         EXPECT_EQ(g.minimumHeight, Param().frameHeight);
         EXPECT_EQ(g.maximumWidth, Param().frameWidth);
         EXPECT_EQ(g.maximumHeight, Param().frameHeight);
-    }
-}
-
-TEST_P(ProgramTest, ScreenShowsTheRenderedSceneAndTheBlockUnderThePointer) {
-    Launch();
-    SceneWindow window;
-    std::string reason;
-    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
-    ExpectSteadySceneAndBlock(window);
-}
-
-// Each pixel of image as a scale x scale block.
-RgbImage Enlarged(const RgbImage& image, int32_t scale) {
-    RgbImage large;
-    large.width = image.width * scale;
-    large.height = image.height * scale;
-    large.pixels.resize(size_t(large.width) * size_t(large.height));
-    for (int32_t y = 0; y < large.height; ++y)
-        for (int32_t x = 0; x < large.width; ++x)
-            large.pixels[size_t(y) * size_t(large.width) + size_t(x)] =
-                image.At(x / scale, y / scale);
-    return large;
-}
-
-PixelMask Enlarged(const PixelMask& mask, int32_t scale) {
-    PixelMask large;
-    large.width = mask.width * scale;
-    large.height = mask.height * scale;
-    large.keep.resize(size_t(large.width) * size_t(large.height));
-    for (int32_t y = 0; y < large.height; ++y)
-        for (int32_t x = 0; x < large.width; ++x)
-            large.keep[size_t(y) * size_t(large.width) + size_t(x)] =
-                mask.keep[size_t(y / scale) * size_t(mask.width) + size_t(x / scale)];
-    return large;
-}
-
-// --scale 2 on a real screen: the client area is twice the frame each way and
-// every steady pixel is the frame's as a 2 x 2 block (the pointer on the last
-// screen pixel keeps the block of animations in the frame's corner; the
-// integration tests check where it lands).
-TEST_P(ProgramTest, ScaledWindowShowsEachFramePixelAsATwoByTwoBlock) {
-    if (Param().fullScreen) GTEST_SKIP() << "the full screen scales to the screen by itself";
-    constexpr int32_t Scale = 2;
-    Launch({}, suite.data, {"--scale", std::to_string(Scale)});
-    SceneWindow window;
-    std::string reason;
-    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
-    const int32_t width = Param().frameWidth;
-    const int32_t height = Param().frameHeight;
-    ASSERT_EQ(window.geometry.width, width * Scale);
-    ASSERT_EQ(window.geometry.height, height * Scale);
-
-    const int32_t cornerX = width - 1;
-    const int32_t cornerY = height - 1;
-    IndexedImage frame;
-    ASSERT_NO_FATAL_FAILURE(RenderFrame(width, height, cornerX, cornerY, frame));
-    const RgbImage expected = Enlarged(ToColours(scene, frame), Scale);
-    const PixelMask steady =
-        Enlarged(SteadyPixels(scene, Layout(), cornerX, cornerY, CornerPixels::Keep), Scale);
-
-    MovePointer(window, width * Scale - 1, height * Scale - 1);
-    ExpectScreen(window, "scaled-scene",
-                 [&](const RgbImage& shown) { return CompareColours(shown, expected, steady); });
-}
-
-TEST_P(ProgramTest, ArrowKeysMoveTheMapInThreePixelSteps) {
-    Launch();
-    SceneWindow window;
-    std::string reason;
-    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
-    const int32_t mouseX = Param().frameWidth - 1;
-    const int32_t mouseY = Param().frameHeight - 1;
-    MovePointer(window, mouseX, mouseY);
-    const PixelMask mask = SteadyPixels(scene, Layout(), mouseX, mouseY, CornerPixels::Drop);
-
-    ViewPosition view;
-    ASSERT_TRUE(SettledView(window, mask, StartView(), view, reason)) << reason;
-    ASSERT_EQ(view.x, StartView().x) << "the first view is not centred on the map";
-    ASSERT_EQ(view.y, StartView().y) << "the first view is not centred on the map";
-
-    for (const Key& key : Arrows) {
-        SCOPED_TRACE(key.name);
-        // A tap is seen by exactly one frame: one step.
-        ViewPosition before = view;
-        ASSERT_TRUE(Xdotool(server, {"key", key.name}));
-        ASSERT_TRUE(SettledView(window, mask, before, view, reason)) << reason;
-        EXPECT_EQ(view.x - before.x, 3 * key.dx) << "one tap, one step of 3 pixels";
-        EXPECT_EQ(view.y - before.y, 3 * key.dy) << "one tap, one step of 3 pixels";
-
-        // Held for a while, the key moves the view a whole number of steps.
-        before = view;
-        ASSERT_TRUE(Xdotool(server, {"keydown", key.name, "sleep", "0.25", "keyup", key.name}));
-        ASSERT_TRUE(SettledView(window, mask, before, view, reason)) << reason;
-        int32_t moved = (view.x - before.x) * key.dx + (view.y - before.y) * key.dy;
-        EXPECT_GE(moved, 6) << "held for 0.25 s, the view moved from (" << before.x << ", "
-                            << before.y << ") to (" << view.x << ", " << view.y << ")";
-        EXPECT_EQ(moved % 3, 0) << "moved " << moved << " pixels, not a whole number of steps";
-        EXPECT_EQ(key.dx == 0 ? view.x - before.x : view.y - before.y, 0)
-            << "the view moved across the key's direction";
     }
 }
 
@@ -333,15 +259,6 @@ TEST_P(ProgramTest, FramesStopWithoutTheFocusAndResumeWithIt) {
     EXPECT_TRUE(moving) << "frames do not resume when the focus comes back";
 }
 
-TEST_P(ProgramTest, EscapeEndsTheProgram) {
-    Launch();
-    SceneWindow window;
-    std::string reason;
-    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
-    ASSERT_TRUE(Xdotool(server, {"key", "Escape"}));
-    ExpectCleanEndAfter(Clock::now(), "ESC");
-}
-
 TEST_P(ProgramTest, SavedPaletteIsShownWhileRunning) {
     const std::string data = CopyOfData();
     Launch({}, data);
@@ -353,14 +270,6 @@ TEST_P(ProgramTest, SavedPaletteIsShownWhileRunning) {
     ExpectSavedPaletteShown(window, data);
 }
 
-TEST_P(ProgramTest, PauseHoldsThePictureAndEscapeStillEnds) {
-    Launch();
-    SceneWindow window;
-    std::string reason;
-    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
-    ExpectPauseResumeAndEscapeWhilePaused(window);
-}
-
 TEST_P(ProgramTest, CloseRequestEndsTheProgram) {
     Launch();
     SceneWindow window;
@@ -368,21 +277,6 @@ TEST_P(ProgramTest, CloseRequestEndsTheProgram) {
     ASSERT_TRUE(WaitForScene(window, reason)) << reason;
     ASSERT_TRUE(SendCloseRequest(server.display, window.id, reason)) << reason;
     ExpectCleanEndAfter(Clock::now(), "the close request");
-}
-
-TEST_P(ProgramTest, MissingMapEndsWithOneLineNamingIt) {
-    const std::string data = DataWithoutMap();
-    Launch({}, data);
-    ASSERT_TRUE(WaitForExit(program, FailureLimit))
-        << Param().name << " still runs without map.bin";
-    EXPECT_TRUE(ExitedWith(program, 1)) << DescribeStatus(program);
-    std::string error = ErrorOutput();
-    std::vector<std::string> lines = Lines(error);
-    ASSERT_EQ(lines.size(), 1u) << "standard error: " << error;
-    EXPECT_EQ(lines[0].rfind(std::string(Param().name) + ": ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("map.bin"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(data), std::string::npos) << "the directory is not named: " << lines[0];
-    EXPECT_TRUE(FindWindows(server, WindowTitle).empty()) << "a window is left behind";
 }
 
 // The X server dies under the running program: one line of ours, not Xlib's.

@@ -8,6 +8,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "assets/png_decoder.h"
+#include "tests/e2e/scene_clock.h"
+
 namespace fs = std::filesystem;
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
@@ -37,6 +40,35 @@ void SaveImage(const std::string& path, const RgbImage& image) {
                        static_cast<char>(colour)};
         file.write(rgb, 3);
     }
+}
+
+bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                     std::istreambuf_iterator<char>()};
+    DecodedPng png;
+    if (!DecodePng(bytes.data(), bytes.size(), &png, &reason)) {
+        reason = path + ": " + reason;
+        return false;
+    }
+    if (png.form != PngForm::Indexed) {
+        reason = path + ": not an indexed PNG";
+        return false;
+    }
+    colours.width = png.width;
+    colours.height = png.height;
+    colours.pixels.resize(png.indices.size());
+    for (size_t i = 0; i < png.indices.size(); ++i) {
+        const size_t entry = size_t(png.indices[i]) * 3;
+        if (entry + 2 >= png.palette.size()) {
+            reason = path + ": pixel " + std::to_string(i) + " has index " +
+                     std::to_string(png.indices[i]) + ", past the palette";
+            return false;
+        }
+        colours.pixels[i] = uint32_t(png.palette[entry]) << 16 |
+                            uint32_t(png.palette[entry + 1]) << 8 | png.palette[entry + 2];
+    }
+    return true;
 }
 
 const Key Arrows[4] = {{"Left", -1, 0}, {"Right", 1, 0}, {"Up", 0, -1}, {"Down", 0, 1}};
@@ -352,4 +384,87 @@ void ProgramWindowTest::ExpectSavedPaletteShown(const SceneWindow& window,
     });
     ASSERT_TRUE(Xdotool(server, {"key", "Escape"}));
     ExpectCleanEndAfter(Clock::now(), "ESC");
+}
+
+void ProgramWindowTest::RenderColours(int64_t number, const char* view, int32_t mouseX,
+                                      int32_t mouseY, RgbImage& colours) {
+    const std::string rendered = caseDirectory + "/rendered-" + view + "-" +
+                                 std::to_string(number) + ".png";
+    const CommandResult render = RunCommand(
+        {DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
+         std::to_string(Param().frameWidth) + "x" + std::to_string(Param().frameHeight),
+         "--frames", std::to_string(number), "--view", view, "--mouse",
+         std::to_string(mouseX) + "," + std::to_string(mouseY)},
+        ChildEnvironment({}, {}), Milliseconds(30000));
+    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    std::string reason;
+    ASSERT_TRUE(ReadIndexedPng(rendered, colours, reason)) << reason;
+}
+
+void ProgramWindowTest::StartScene(SceneWindow& window, const std::vector<std::string>& arguments) {
+    ASSERT_NO_FATAL_FAILURE(LaunchIn(suite.data, arguments));
+    std::string reason;
+    ASSERT_TRUE(WaitForScene(window, reason)) << reason;
+}
+
+void ProgramWindowTest::PausedShot(const SceneWindow& window, bool pressP, RgbImage& shot) {
+    if (pressP) {
+        ASSERT_TRUE(Xdotool(server, {"key", "p"}));
+    }
+    const Clock::time_point deadline = Clock::now() + limits.settle;
+    std::string reason;
+    RgbImage previous;
+    ASSERT_TRUE(ShotOfClient(window, previous, reason)) << reason;
+    while (Clock::now() < deadline) {
+        SleepFor(Milliseconds(150));
+        ASSERT_TRUE(ShotOfClient(window, shot, reason)) << reason;
+        if (shot.pixels == previous.pixels) return;
+        previous = shot;
+    }
+    FAIL() << "frames went on after P";
+}
+
+std::vector<int64_t> ProgramWindowTest::NumbersShown(const RgbImage& shot, int32_t mouseX,
+                                                     int32_t mouseY, const std::string& label) {
+    const std::vector<int64_t> numbers = FrameNumbersShown(scene, shot, StartView(), mouseX, mouseY);
+    if (numbers.empty()) {
+        const std::string saved = caseDirectory + "/" + label + ".ppm";
+        SaveImage(saved, shot);
+        ADD_FAILURE() << label << ": the sweeping sprites stand nowhere the scene puts them, "
+                      << "or the animation frame at (50, 50) is none of the ten (screenshot in "
+                      << saved << ")";
+    }
+    return numbers;
+}
+
+int64_t ProgramWindowTest::ExpectRendered(const RgbImage& shot, const std::vector<int64_t>& numbers,
+                                          const char* view, int32_t mouseX, int32_t mouseY,
+                                          const std::string& label) {
+    PixelMask every;
+    every.width = shot.width;
+    every.height = shot.height;
+    every.keep.assign(shot.pixels.size(), 1);
+    // The closest rendering, to say how the picture differs.
+    std::string closest;
+    size_t fewest = shot.pixels.size() + 1;
+    for (const int64_t number : numbers) {
+        RgbImage rendered;
+        RenderColours(number, view, mouseX, mouseY, rendered);
+        if (HasFatalFailure()) return 0;
+        const std::string problem = CompareColours(shot, rendered, every);
+        if (problem.empty()) return number;
+        size_t differing = 0;
+        for (size_t i = 0; i < shot.pixels.size() && i < rendered.pixels.size(); ++i)
+            differing += shot.pixels[i] != rendered.pixels[i];
+        if (differing < fewest) {
+            fewest = differing;
+            closest = "closest, frame " + std::to_string(number) + ": " + problem;
+        }
+    }
+    const std::string saved = caseDirectory + "/" + label + ".ppm";
+    SaveImage(saved, shot);
+    ADD_FAILURE() << label << ": the picture is not the " << view
+                  << " the data tool renders for the frame it shows; " << closest
+                  << " (screenshot in " << saved << ", the renderings beside it)";
+    return 0;
 }

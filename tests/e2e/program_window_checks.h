@@ -3,8 +3,10 @@
 // server does with it, whatever starts the program: the table of programs,
 // the case's X server, waiting for the running scene, screenshots of the
 // client area, the checks of the steady scene and of the block under the
-// pointer, where the view settles, and the clean end. A suite derives its
-// fixture from ProgramWindowTest and says how it starts its program.
+// pointer, where the view settles, the clean end, and the behaviours of the
+// table (tests/behaviours/behaviours.md), written once here. A suite derives
+// its fixture from ProgramWindowTest and says how it starts its program, how
+// its lines and paths look and what the display's rate is.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/e2e/scene_reference.h"
+#include "tests/e2e/screen_checks.h"
 #include "tests/e2e/screen_checks.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
@@ -51,6 +54,10 @@ std::vector<std::string> Lines(const std::string& text);
 // A binary PPM, for the screenshot of a failed check.
 void SaveImage(const std::string& path, const RgbImage& image);
 
+// An indexed PNG (F12's, the data tool's) in the colours of its palette;
+// false with the reason.
+bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason);
+
 struct SceneWindow {
     WindowId id = 0;
     WindowGeometry geometry;
@@ -72,8 +79,26 @@ struct WaitLimits {
 
 // A program started on its own X server. SetUp starts the server (or skips
 // the case without the X tools, except under CI); TearDown ends the program
-// with EndProgram and stops the server.
-class ProgramWindowTest : public ::testing::TestWithParam<Program> {
+// with EndProgram and stops the server. Param() is the case's program: a
+// value-parameterised suite gives GetParam() (ForEachProgram below), a case
+// of the table its own.
+class ProgramWindowTest : public ::testing::Test {
+public:
+    virtual const Program& Param() const = 0;
+
+    // The behaviours of the table, by case name (program_behaviours.h lists
+    // them). Each starts the program itself.
+    void Scene();
+    void Tap();
+    void Pause();
+    void View();
+    void Screenshot();
+    void Scale();
+    void MissingMap();
+    void Help();
+    void Pace();
+    void Escape();
+
 protected:
     // suiteName names the suite in the messages for missing X tools.
     ProgramWindowTest(SuiteFiles& suite, const SceneData& scene, WaitLimits limits,
@@ -83,7 +108,6 @@ protected:
     void TearDown() override;
     virtual void EndProgram();
 
-    const Program& Param() const { return GetParam(); }
     SceneLayout Layout() const;
     // The view the program starts with: centred on the map.
     ViewPosition StartView() const;
@@ -91,6 +115,20 @@ protected:
     // Starts the program as options say, its output going to the case's
     // directory.
     void StartProgram(LaunchOptions options);
+
+    // How the platform starts its program: in directory, with arguments
+    // (paths in them as the program's system writes them, SystemPath).
+    virtual void LaunchIn(const std::string& directory,
+                          const std::vector<std::string>& arguments) = 0;
+    // A path of ours as the program's system writes it.
+    virtual std::string SystemPath(const std::string& path) const { return path; }
+    // A stream's lines as the program's C library ends them.
+    virtual std::vector<std::string> StreamLines(const std::string& text) const {
+        return Lines(text);
+    }
+    // The refresh rate the program paces its frames to, read from the
+    // platform as the program reads it; false with the reason.
+    virtual bool DisplayRate(int32_t& rate, std::string& reason) = 0;
     std::string ErrorOutput() const;
     // Empty while the program runs; otherwise how it ended.
     std::string ProgramEnded();
@@ -119,6 +157,10 @@ protected:
     // defines) renders at this size for this pointer position.
     void RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
                      IndexedImage& frame);
+    // Frame number (counted from 1) of the program's frame size, or its view,
+    // as the data tool renders it, in the colours of its palette.
+    void RenderColours(int64_t number, const char* view, int32_t mouseX, int32_t mouseY,
+                       RgbImage& colours);
 
     // With the pointer in the bottom-right corner the client area shows the
     // rendered frame and the centred map wherever the scene stands still, in
@@ -144,6 +186,24 @@ protected:
     // ends the program cleanly.
     void ExpectSavedPaletteShown(const SceneWindow& window, const std::string& data);
 
+    // The program started in the suite's data set with arguments, its scene
+    // running.
+    void StartScene(SceneWindow& window, const std::vector<std::string>& arguments = {});
+    // Once P has stopped the frames: the picture, the same on two
+    // screenshots in a row. pressP: P is pressed first.
+    void PausedShot(const SceneWindow& window, bool pressP, RgbImage& shot);
+    // The frame numbers that shot, of the scene with the view centred and the
+    // pointer at (mouseX, mouseY), shows (scene_clock.h); fails with the
+    // screenshot saved when it shows none.
+    std::vector<int64_t> NumbersShown(const RgbImage& shot, int32_t mouseX, int32_t mouseY,
+                                      const std::string& label);
+    // Passes when shot equals on every pixel the data tool's rendering of one
+    // of numbers, in view, for the pointer; returns that number, else fails
+    // with both pictures saved and returns 0.
+    int64_t ExpectRendered(const RgbImage& shot, const std::vector<int64_t>& numbers,
+                           const char* view, int32_t mouseX, int32_t mouseY,
+                           const std::string& label);
+
     SuiteFiles& suite;
     const SceneData& scene;
     const WaitLimits limits;
@@ -154,4 +214,12 @@ protected:
 
 private:
     const char* suiteName;
+};
+
+// A value-parameterised suite over the programs, on a fixture of a platform:
+// class FooTest : public ForEachProgram<PlatformFixture> {}.
+template <class Fixture>
+class ForEachProgram : public Fixture, public ::testing::WithParamInterface<Program> {
+public:
+    const Program& Param() const override { return this->GetParam(); }
 };

@@ -124,9 +124,8 @@ bool LoadSceneData(const std::string& directory, SceneData& scene, std::string& 
         }
     }
 
-    IndexedImage sweeping;
-    if (!ReadBmp8(directory + "/veltor.bmp", sweeping, reason)) return false;
-    scene.sweepHeight = sweeping.height;
+    if (!ReadBmp8(directory + "/veltor.bmp", scene.sweeping, reason)) return false;
+    scene.sweepHeight = scene.sweeping.height;
     return ReadBmp8(directory + "/korea.bmp", scene.corner, reason);
 }
 

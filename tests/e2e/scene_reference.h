@@ -33,6 +33,7 @@ struct SceneData {
     int32_t mapHeight = 0;
     std::vector<int16_t> cells;  // top row first
     int32_t sweepHeight = 0;     // veltor.bmp's height: the band the sweeping sprites cover
+    IndexedImage sweeping;       // veltor.bmp
     IndexedImage corner;         // korea.bmp
 
     int32_t TileWidth() const { return 1 << tileWidthShift; }
@@ -56,6 +57,9 @@ IndexedImage MapView(const SceneData& scene, int32_t viewX, int32_t viewY, int32
                      int32_t height);
 
 RgbImage ToColours(const SceneData& scene, const IndexedImage& image);
+
+// The sweeping sprites' key colour: their pixels of this index are transparent.
+constexpr uint8_t SweepingKey = 253;
 
 // The corner sprite's key colour: its pixels of this index are transparent.
 constexpr uint8_t CornerKey = 254;

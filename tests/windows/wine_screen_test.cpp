@@ -37,9 +37,9 @@ SceneData sceneData;
 // Once the scene runs, the suite's checks see the frame: each shot is the
 // screen read back at one pixel inside each frame pixel, after the bars are
 // found black, and pointer positions are frame pixels put on the screen.
-class WineScaledScreenTest : public WineProgram {
+class WineScaledScreen : public WineProgram {
 protected:
-    WineScaledScreenTest() : WineProgram(suiteFiles, sceneData, WineLimits) {}
+    WineScaledScreen() : WineProgram(suiteFiles, sceneData, WineLimits) {}
 
     // The scene running on the whole screen; afterwards the window to hand
     // the checks, the frame's size.
@@ -92,6 +92,8 @@ protected:
     SceneWindow screenWindow;
     bool scaled = false;
 };
+
+class WineScaledScreenTest : public ForEachProgram<WineScaledScreen> {};
 
 TEST_P(WineScaledScreenTest, SceneIsScaledBetweenBlackBarsAndTheBlockFollowsThePointer) {
     SceneWindow frameWindow;

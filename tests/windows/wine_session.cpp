@@ -1,5 +1,7 @@
 #include "tests/windows/wine_session.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,6 +62,25 @@ std::vector<std::string> WindowsLines(const std::string& text) {
     for (std::string& line : lines)
         if (!line.empty() && line.back() == '\r') line.pop_back();
     return lines;
+}
+
+std::string WindowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+bool WineProgram::DisplayRate(int32_t& rate, std::string& reason) {
+    const CommandResult probe = RunCommand({"wine", DEMO_REFRESH_PROBE},
+                                           WineEnvironment({"DISPLAY=" + server.display}),
+                                           Milliseconds(30000));
+    if (!probe.finished || probe.exitCode != 0) {
+        reason = "the refresh probe " DEMO_REFRESH_PROBE " failed under Wine";
+        return false;
+    }
+    rate = std::atoi(probe.output.c_str());
+    if (rate <= 1) rate = 60;
+    return true;
 }
 
 void WineProgram::EndProgram() {

@@ -44,6 +44,10 @@ std::vector<uint8_t> FileBytes(const std::string& path);
 // before each LF.
 std::vector<std::string> WindowsLines(const std::string& text);
 
+// A path of ours as a Windows program under Wine sees it: on drive Z:, the
+// root of the file system, with backslashes.
+std::string WindowsPath(const std::string& path);
+
 // The Windows program of the case's parameter, started by wine in the prefix.
 class WineProgram : public ProgramWindowTest {
 protected:
@@ -51,6 +55,19 @@ protected:
         : ProgramWindowTest(suite, scene, limits, "Windows tests") {}
 
     void EndProgram() override;
+
+    void LaunchIn(const std::string& directory, const std::vector<std::string>& arguments) override {
+        Launch(directory, arguments);
+    }
+    std::string SystemPath(const std::string& path) const override { return WindowsPath(path); }
+    std::vector<std::string> StreamLines(const std::string& text) const override {
+        return WindowsLines(text);
+    }
+    // The programs pace to the monitor's refresh rate as GetDeviceCaps
+    // tells it under Wine, 60 when it cannot tell; the probe
+    // (DEMO_REFRESH_PROBE, which the library's target defines) reads it by
+    // the programs' own function on the case's X server.
+    bool DisplayRate(int32_t& rate, std::string& reason) override;
 
     // In dataDirectory (empty: the suite's data set), with arguments and
     // environment added to wine's; the program at its path in the build
