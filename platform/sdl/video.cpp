@@ -167,7 +167,9 @@ void InitialisePacer(NativeWindow* window) {
     if (displayIndex >= 0 && SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0) {
         refresh = mode.refresh_rate;
     }
-    if (refresh <= 0) refresh = 60;
+    // 0 is SDL's "unknown"; 1 is what Windows-style drivers report for the
+    // hardware's default, and no screen refreshes once a second.
+    if (refresh <= 1) refresh = 60;
     window->pacer.period = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(refresh);
 }
 
