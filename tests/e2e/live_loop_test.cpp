@@ -136,49 +136,57 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
         return ShowsMapOf(out, shown, view);
     });
 
-    // The edited map, and the set a plain import of it makes, beside the scene.
+    // Two saves, one after the other: each set the import writes replaces the
+    // folder the program reads, and each is soon on the screen.
     const std::string map = sceneFolder + "/scene.tmx";
     std::smatch count;
     const std::string tiles = ReadWhole(sceneFolder + "/tiles.tsx");
     ASSERT_TRUE(std::regex_search(tiles, count, std::regex("tilecount=\"([0-9]+)\"")));
-    const std::string edited = WithEveryCellMoved(ReadWhole(map), std::stoi(count[1]));
-    const std::string editedFolder = caseDirectory + "/edited";
-    fs::copy(sceneFolder, editedFolder);
-    std::ofstream(editedFolder + "/scene.tmx", std::ios::binary) << edited;
-    const std::string expected = caseDirectory + "/expected";
-    const CommandResult plain = RunCommand(
-        {DEMO_ASSETS_PATH, "import", editedFolder + "/scene.tmx", expected},
-        ChildEnvironment({}, {}), Milliseconds(20000));
-    ASSERT_TRUE(plain.finished && plain.exitCode == 0) << "the plain import failed";
-    {
-        RgbImage shown;
-        ASSERT_TRUE(ShotOfClient(window, shown, reason)) << reason;
-        ASSERT_NE(ShowsMapOf(expected, shown, view), "") << "the edit would not show";
-    }
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        // The edited map, and the set a plain import of it makes, beside the scene.
+        const std::string edited = WithEveryCellMoved(ReadWhole(map), std::stoi(count[1]));
+        const std::string editedFolder = caseDirectory + "/edited-" + std::to_string(save);
+        fs::copy(sceneFolder, editedFolder);
+        std::ofstream(editedFolder + "/scene.tmx", std::ios::binary) << edited;
+        const std::string expected = caseDirectory + "/expected-" + std::to_string(save);
+        const CommandResult plain = RunCommand(
+            {DEMO_ASSETS_PATH, "import", editedFolder + "/scene.tmx", expected},
+            ChildEnvironment({}, {}), Milliseconds(20000));
+        ASSERT_TRUE(plain.finished && plain.exitCode == 0) << "the plain import failed";
+        {
+            RgbImage shown;
+            ASSERT_TRUE(ShotOfClient(window, shown, reason)) << reason;
+            ASSERT_NE(ShowsMapOf(expected, shown, view), "") << "the edit would not show";
+        }
 
-    // Saved as Tiled saves: written beside the map, renamed over it.
-    std::ofstream(map + ".saving", std::ios::binary) << edited;
-    fs::rename(map + ".saving", map);
-    const Clock::time_point saved = Clock::now();
+        // Saved as Tiled saves: written beside the map, renamed over it.
+        std::ofstream(map + ".saving", std::ios::binary) << edited;
+        fs::rename(map + ".saving", map);
+        const Clock::time_point saved = Clock::now();
 
-    std::string problem = "no screenshot";
-    Milliseconds took{0};
-    while (Clock::now() - saved < limits.settle) {
-        RgbImage shown;
-        if (!ShotOfClient(window, shown, problem)) continue;
-        took = std::chrono::duration_cast<Milliseconds>(Clock::now() - saved);
-        problem = ShowsMapOf(expected, shown, view);
-        if (problem.empty()) break;
+        std::string problem = "no screenshot";
+        Milliseconds took{0};
+        while (Clock::now() - saved < limits.settle) {
+            RgbImage shown;
+            if (!ShotOfClient(window, shown, problem)) continue;
+            took = std::chrono::duration_cast<Milliseconds>(Clock::now() - saved);
+            problem = ShowsMapOf(expected, shown, view);
+            if (problem.empty()) break;
+        }
+        ASSERT_EQ(problem, "") << "after the save: " << ReadWhole(caseDirectory + "/watch.out")
+                               << ReadWhole(caseDirectory + "/watch.err") << ErrorOutput();
+        RecordProperty("save_" + std::to_string(save) + "_to_picture_ms",
+                       static_cast<int>(took.count()));
+        std::printf("save %d was on the screen %lld ms after it\n", save,
+                    static_cast<long long>(took.count()));
     }
-    ASSERT_EQ(problem, "") << "after the save: " << ReadWhole(caseDirectory + "/watch.out")
-                           << ReadWhole(caseDirectory + "/watch.err") << ErrorOutput();
-    RecordProperty("save_to_picture_ms", static_cast<int>(took.count()));
-    std::printf("the saved map was on the screen %lld ms after the save\n",
-                static_cast<long long>(took.count()));
-    // The program's set is the import's: the save changed map.bin alone.
-    EXPECT_NE(ReadWhole(caseDirectory + "/watch.out").find("saved; map.bin rewritten"),
-              std::string::npos)
-        << ReadWhole(caseDirectory + "/watch.out");
+    // The program's set is the import's: each save changed map.bin alone.
+    const std::vector<std::string> lines = Lines(ReadWhole(caseDirectory + "/watch.out"));
+    ASSERT_EQ(lines.size(), 4u) << ReadWhole(caseDirectory + "/watch.out");
+    for (size_t save = 2; save < 4; ++save) {
+        EXPECT_NE(lines[save].find("saved; map.bin rewritten"), std::string::npos) << lines[save];
+    }
     EXPECT_EQ(ErrorOutput(), "");
     ASSERT_EQ(ProgramEnded(), "");
 }
