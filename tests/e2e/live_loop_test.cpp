@@ -87,10 +87,11 @@ protected:
         SceneData set;
         std::string reason;
         if (!LoadSceneData(data, set, reason)) return reason;
-        const IndexedImage map = MapView(set, view.x, view.y, Param().frameWidth, Param().frameHeight);
-        const PixelMask mask = SteadyPixels(set, LayoutFor(set, Param().frameWidth, Param().frameHeight),
-                                            Param().frameWidth - 1, Param().frameHeight - 1,
-                                            CornerPixels::Drop);
+        const int32_t width = Param().frameWidth;
+        const int32_t height = Param().frameHeight;
+        const IndexedImage map = MapView(set, view.x, view.y, width, height);
+        const PixelMask mask = SteadyPixels(set, LayoutFor(set, width, height), width - 1,
+                                            height - 1, CornerPixels::Drop);
         return CompareColours(shown, ToColours(set, map), mask);
     }
 
@@ -101,7 +102,8 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
     const std::string sceneFolder = caseDirectory + "/scene";
     const std::string out = caseDirectory + "/out";
     const std::vector<std::string> exported = {DEMO_ASSETS_PATH, "export", suite.data, sceneFolder};
-    const CommandResult exportRun = RunCommand(exported, ChildEnvironment({}, {}), Milliseconds(20000));
+    const CommandResult exportRun =
+        RunCommand(exported, ChildEnvironment({}, {}), Milliseconds(20000));
     ASSERT_TRUE(exportRun.finished && exportRun.exitCode == 0) << "demo-assets export failed";
 
     LaunchOptions watching;

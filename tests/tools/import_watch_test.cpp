@@ -194,7 +194,8 @@ TEST_F(ImportWatch, EachWayOfSavingReachesOutWithinASecondInOneLine) {
         SleepFor(Milliseconds(800));  // any second line, or a refusal held back, would be out
         const std::vector<std::string> lines = Lines();
         ASSERT_EQ(lines.size(), before + 1) << Output();
-        EXPECT_EQ(lines.back(), "demo-assets: " + map + " saved; map.bin rewritten in \"" + out + "\"");
+        EXPECT_EQ(lines.back(),
+                  "demo-assets: " + map + " saved; map.bin rewritten in \"" + out + "\"");
         EXPECT_EQ(FilesOf(out, false), PlainImport());
     }
 }

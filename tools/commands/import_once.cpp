@@ -63,7 +63,6 @@ bool Import(const ImportRequest& request, ImportOutcome* outcome) {
         if (BytesInPlace(path) != scene.files[f]) outcome->rewritten.push_back(DataSetFileNames[f]);
         files.push_back({path, std::move(scene.files[f])});
     }
-    if (outcome->rewritten.empty()) return true;
     // A set that make or an earlier import wrote is the tool's to replace.
     if (!WriteStampedSet(request.outDirectory, std::move(files), "import",
                          {StampHeading("import"), StampHeading("make")}, request.force,

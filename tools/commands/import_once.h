@@ -23,7 +23,8 @@ struct ImportOutcome {
     std::vector<std::string> inputs;       // every path read or looked for, in order
 };
 
-// Imports the scene and, unless every file of OUT already holds these bytes,
-// replaces OUT's set as one (tools/commands/data_stamp.h): OUT is the old set
-// or the new one, and a refusal leaves it as it was.
+// Imports the scene and replaces OUT's set as one (tools/commands/data_stamp.h),
+// also when no file's bytes change (the write also clears what a killed
+// writer left): OUT is the old set or the new one, and a refusal leaves it as
+// it was.
 ImportOutcome ImportOnce(const ImportRequest& request);

@@ -171,12 +171,14 @@ int WatchAndImport(const ImportRequest& request) {
         const ImportOutcome first = ImportOnce(request);
         TellWarnings(first, &warningsTold);
         if (first.imported) {
-            Say(stdout, "imported " + request.sources.map + ": " + Rewritten(first, request.outDirectory));
+            Say(stdout, "imported " + request.sources.map + ": " +
+                            Rewritten(first, request.outDirectory));
         } else {
             Say(stderr, first.reason);
         }
         rewatch(first);
-        Say(stdout, "watching " + std::to_string(folders.count()) + (folders.count() == 1 ? " folder" : " folders") +
+        const size_t count = folders.count();
+        Say(stdout, "watching " + std::to_string(count) + (count == 1 ? " folder" : " folders") +
                         " for saves; Ctrl+C ends");
     }
 
@@ -187,7 +189,9 @@ int WatchAndImport(const ImportRequest& request) {
     for (;;) {
         std::optional<Clock::time_point> due;
         if (!saved.empty()) due = lastEvent + (folders.Writing() ? LongestWrite : Quiet);
-        if (heldRefusal && (!due || heldSince + RefusalSettle < *due)) due = heldSince + RefusalSettle;
+        if (heldRefusal && (!due || heldSince + RefusalSettle < *due)) {
+            due = heldSince + RefusalSettle;
+        }
         int timeout = -1;
         if (due) {
             const auto left = std::chrono::ceil<milliseconds>(*due - Clock::now()).count();
@@ -210,10 +214,7 @@ int WatchAndImport(const ImportRequest& request) {
             Say(stderr, *heldRefusal);
             heldRefusal.reset();
         }
-        if (saved.empty() ||
-            now < lastEvent + (folders.Writing() ? LongestWrite : Quiet)) {
-            continue;
-        }
+        if (saved.empty() || now < lastEvent + (folders.Writing() ? LongestWrite : Quiet)) continue;
         const ImportOutcome outcome = ImportOnce(request);
         rewatch(outcome);
         if (outcome.imported) {
