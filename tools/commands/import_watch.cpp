@@ -62,9 +62,7 @@ public:
         for (const std::string& input : inputs) {
             const int watch = inotify_add_watch(descriptor_, FolderOf(input).c_str(), FolderEvents);
             if (watch < 0) continue;
-            Folder& folder = watched[watch];
-            folder.path = FolderOf(input);
-            folder.inputs.emplace(NameOf(input), input);
+            watched[watch].inputs.emplace(NameOf(input), input);
         }
         for (const auto& [watch, folder] : folders_) {
             if (watched.count(watch) == 0) inotify_rm_watch(descriptor_, watch);
@@ -110,7 +108,6 @@ public:
 
 private:
     struct Folder {
-        std::string path;
         std::map<std::string, std::string> inputs;  // a name in the folder, the input's path
     };
     int descriptor_;
