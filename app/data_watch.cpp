@@ -9,18 +9,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 HANDLE watch = INVALID_HANDLE_VALUE;
+std::string watchedDirectory;
 bool changePending = false;
 Clock::time_point lastChange;
 
 bool Watching() { return watch != INVALID_HANDLE_VALUE && watch != nullptr; }
 
+// The watch is of the folder the path names when it is made, and follows
+// that folder: a set replaced as a whole folder (demo-assets swaps OUT for a
+// new one) leaves it on the old folder, which is gone.
+void WatchPath() {
+    watch = FindFirstChangeNotificationA(watchedDirectory.c_str(), FALSE,
+                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                             FILE_NOTIFY_CHANGE_LAST_WRITE);
+}
+
 }  // namespace
 
 void StartDataWatch(const std::string& directory) {
     StopDataWatch();
-    watch = FindFirstChangeNotificationA(directory.empty() ? "." : directory.c_str(), FALSE,
-                                         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                                             FILE_NOTIFY_CHANGE_LAST_WRITE);
+    watchedDirectory = directory.empty() ? "." : directory;
+    WatchPath();
 }
 
 void StopDataWatch() {
@@ -41,6 +50,10 @@ bool DataChangeSettled() {
     if (!changePending) return false;
     if (Clock::now() - lastChange < std::chrono::milliseconds(DataQuietMilliseconds)) return false;
     changePending = false;
+    // Watched again by its path before the set is read: the folder there now
+    // is the one read, and a change to it from here on is seen.
+    FindCloseChangeNotification(watch);
+    WatchPath();
     return true;
 }
 

@@ -14,8 +14,9 @@ constexpr int64_t DataQuietMilliseconds = 150;
 void StartDataWatch(const std::string& directory);
 void StopDataWatch();
 
-// Looks without waiting; true once for each change that has settled. Called
-// once per pass of the shell's loop; allocates nothing.
+// Looks without waiting; true once for each change that has settled, when the
+// directory's path is watched anew. Called once per pass of the shell's loop;
+// allocates nothing until a change settles.
 bool DataChangeSettled();
 
 // The shell's wait while no frames run: as WaitMessage, and also until the

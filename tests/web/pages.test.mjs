@@ -371,6 +371,13 @@ for (const { name, width, height } of pages) {
     const broken = path.join(scratch, "map.bin");
     fs.writeFileSync(broken, fs.readFileSync(path.join(dataDir, "map.bin")).subarray(0, 100));
     await page.setInputFiles("#data-files", [broken]);
+    // Refused by the running program's reload, it leaves the scene running;
+    // a run started on it ends.
+    await page.waitForFunction(() => /runs on/.test(document.getElementById("data-note").textContent),
+      null, { timeout: 10000 });
+    await tap(page, "Escape");
+    await waitForEnd(page);
+    await page.click("#run-again");
     const status = await waitForEnd(page);
     const line = page.consoleErrors.at(-1);
     assert.match(line, new RegExp(`^${name}: cannot load "map\\.bin": `));
@@ -379,7 +386,7 @@ for (const { name, width, height } of pages) {
     await page.click("#default-data");
     await page.waitForFunction(() => window.demo.demoPage.puts > 10, null, { timeout: 20000 });
     assert.equal(await statusText(page), "running");
-    await closePage(page, [line]);
+    await closePage(page, [line, line]);
   });
 
   test(`${name}: the picture at a whole factor, pixelated, covered by nothing; at 320 wide it still fits`, async () => {

@@ -49,10 +49,11 @@ inline const char* ExportUsage() {
 }
 inline const char* ImportUsage() {
     return "usage: demo-assets import SCENE OUT_DIR [--veltor FILE] [--korea FILE] [--rimbo FILE] "
-           "[--palette FILE] [--force]\n"
+           "[--palette FILE] [--force] [--watch]\n"
            "  reads a Tiled map (.tmx, .tmj, .json) and its pictures into the six files; a file\n"
            "  there that differs from what demo-assets last wrote there is replaced only with\n"
-           "  --force";
+           "  --force; --watch imports again after every save of a file it read, one line\n"
+           "  each, until Ctrl+C";
 }
 
 // Writes the default data set into DIR as one set, with the stamp that names
@@ -75,5 +76,6 @@ int RenderCommand(int argc, char** argv);
 int ExportCommand(int argc, char** argv);
 
 // Reads a Tiled map (.tmx, .tmj, .json) and the pictures beside it into the six
-// files of OUT_DIR, or refuses with one line and writes nothing.
+// files of OUT_DIR, or refuses with one line and writes nothing; with --watch,
+// again after every save (tools/commands/import_watch.h).
 int ImportCommand(int argc, char** argv);

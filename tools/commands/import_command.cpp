@@ -4,40 +4,24 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "assets/atomic_file.h"
 #include "tools/commands/commands.h"
-#include "tools/commands/data_stamp.h"
-#include "tools/exchange/scene_export.h"
-#include "tools/exchange/scene_files.h"
-#include "tools/exchange/scene_import.h"
-#include "tools/exchange/tiled_map.h"
-
-namespace {
-
-// The file's picture beside the map as a PNG, else as a BMP when only that is
-// there.
-std::string PictureBeside(const std::string& map, DataSetFile file) {
-    const std::string png = PathBeside(map, ExchangePictureName(file, ".png"));
-    if (InputExists(png)) return png;
-    const std::string bmp = PathBeside(map, ExchangePictureName(file, ".bmp"));
-    return InputExists(bmp) ? bmp : png;
-}
-
-}  // namespace
+#include "tools/commands/import_once.h"
+#include "tools/commands/import_watch.h"
 
 int ImportCommand(int argc, char** argv) {
-    ImportSources sources;
-    std::string outDirectory;
+    ImportRequest request;
+    ImportSources& sources = request.sources;
     int positional = 0;
-    bool paletteGiven = false;
-    bool force = false;
+    bool watch = false;
     for (int i = 0; i < argc; ++i) {
         std::string* option = nullptr;
         if (std::strcmp(argv[i], "--force") == 0) {
-            force = true;
+            request.force = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--watch") == 0) {
+            watch = true;
             continue;
         }
         if (std::strcmp(argv[i], "--veltor") == 0) option = &sources.sweepingSprite;
@@ -45,11 +29,10 @@ int ImportCommand(int argc, char** argv) {
         if (std::strcmp(argv[i], "--rimbo") == 0) option = &sources.animation;
         if (std::strcmp(argv[i], "--palette") == 0) option = &sources.palette;
         if (option != nullptr) {
-            if (i + 1 == argc) {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "demo-assets: %s needs a file\n%s\n", argv[i], ImportUsage());
                 return 2;
             }
-            paletteGiven |= option == &sources.palette;
             *option = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             std::fprintf(stderr, "demo-assets: unknown option \"%s\"\n%s\n", argv[i], ImportUsage());
@@ -58,7 +41,7 @@ int ImportCommand(int argc, char** argv) {
             sources.map = argv[i];
             ++positional;
         } else if (positional == 1) {
-            outDirectory = argv[i];
+            request.outDirectory = argv[i];
             ++positional;
         } else {
             ++positional;
@@ -68,41 +51,14 @@ int ImportCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", ImportUsage());
         return 2;
     }
-    const std::pair<std::string*, DataSetFile> pictures[] = {
-        {&sources.sweepingSprite, DataSetFile::SweepingSprite},
-        {&sources.cornerSprite, DataSetFile::CornerSprite},
-        {&sources.animation, DataSetFile::Animation}};
-    for (const auto& [picture, file] : pictures) {
-        if (picture->empty()) *picture = PictureBeside(sources.map, file);
-    }
-    if (!paletteGiven) {
-        const std::string gpl = PathBeside(sources.map, "palette.gpl");
-        if (InputExists(gpl)) sources.palette = gpl;
-    }
+    if (watch) return WatchAndImport(request);
 
-    ImportedScene scene;
-    std::vector<std::string> warnings;
-    std::string reason;
-    if (!ImportScene(sources, &scene, &warnings, &reason)) {
-        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
-        return 1;
-    }
-    for (const std::string& warning : warnings) {
+    const ImportOutcome outcome = ImportOnce(request);
+    for (const std::string& warning : outcome.warnings) {
         std::fprintf(stderr, "demo-assets: warning: %s\n", warning.c_str());
     }
-    if (!MakeOutputDirectory(outDirectory, &reason)) {
-        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
-        return 1;
-    }
-    std::vector<FileContents> files;
-    for (int f = 0; f < DataSetFileCount; ++f) {
-        files.push_back({outDirectory + "/" + DataSetFileNames[f], std::move(scene.files[f])});
-    }
-    // A set that make or an earlier import wrote is the tool's to replace.
-    if (!WriteStampedSet(outDirectory, std::move(files), "import",
-                         {StampHeading("import"), StampHeading("make")}, force,
-                         EditedFilesRefusal(outDirectory), &reason)) {
-        std::fprintf(stderr, "demo-assets: %s\n", reason.c_str());
+    if (!outcome.imported) {
+        std::fprintf(stderr, "demo-assets: %s\n", outcome.reason.c_str());
         return 1;
     }
     return 0;

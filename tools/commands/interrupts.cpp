@@ -9,6 +9,8 @@
 
 namespace {
 
+volatile sig_atomic_t interruptEnds = 0;
+
 void Say(const char* line) {
     const ssize_t ignored = write(STDERR_FILENO, line, std::strlen(line));
     (void)ignored;
@@ -17,6 +19,10 @@ void Say(const char* line) {
 // Only async-signal-safe calls: removal of the held paths, write, _exit.
 extern "C" void EndOnSignal(int number) {
     RemoveHeldPaths();
+    if (number == SIGINT && interruptEnds != 0) {
+        Say("demo-assets: watch ended (SIGINT)\n");
+        _exit(0);
+    }
     Say(number == SIGINT ? "demo-assets: interrupted (SIGINT); nothing half-written is left\n"
                          : "demo-assets: terminated (SIGTERM); nothing half-written is left\n");
     _exit(128 + number);
@@ -35,3 +41,5 @@ void EndCleanlyOnInterrupt() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+void TakeInterruptAsTheEnd() { interruptEnds = 1; }

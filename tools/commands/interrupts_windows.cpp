@@ -14,8 +14,16 @@
 
 namespace {
 
+volatile std::sig_atomic_t interruptEnds = 0;
+
 extern "C" void EndOnSignal(int number) {
     RemoveHeldPaths();
+    if (number == SIGINT && interruptEnds != 0) {
+        const char* end = "demo-assets: watch ended (SIGINT)\n";
+        const int ignored = _write(2, end, static_cast<unsigned>(std::strlen(end)));
+        (void)ignored;
+        std::_Exit(0);
+    }
     const char* line = number == SIGINT
                            ? "demo-assets: interrupted (SIGINT); nothing half-written is left\n"
                            : "demo-assets: terminated (SIGTERM); nothing half-written is left\n";
@@ -30,3 +38,5 @@ void EndCleanlyOnInterrupt() {
     std::signal(SIGINT, EndOnSignal);
     std::signal(SIGTERM, EndOnSignal);
 }
+
+void TakeInterruptAsTheEnd() { interruptEnds = 1; }

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <system_error>
 
+void LogInputPath(const std::string& path);
+
 namespace {
+
+InputReadLog* activeLog = nullptr;
 
 bool Fail(std::string* reason, const std::string& path, const std::string& text) {
     *reason = path + ": " + text;
@@ -19,6 +23,7 @@ bool Fail(std::string* reason, const std::string& path, const std::string& text)
 template <typename Bytes>
 bool ReadWhole(const std::string& path, Bytes* bytes, std::string* reason) {
     bytes->clear();
+    LogInputPath(path);
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {
         return Fail(reason, path, errno == ENOENT ? "no such file" : std::strerror(errno));
@@ -44,6 +49,13 @@ bool ReadWhole(const std::string& path, Bytes* bytes, std::string* reason) {
 
 }  // namespace
 
+void LogInputPath(const std::string& path) {
+    if (activeLog != nullptr) activeLog->paths_.push_back(path);
+}
+
+InputReadLog::InputReadLog() { activeLog = this; }
+InputReadLog::~InputReadLog() { activeLog = nullptr; }
+
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
     return ReadWhole(path, bytes, reason);
 }
@@ -53,6 +65,7 @@ bool ReadInputText(const std::string& path, std::string* text, std::string* reas
 }
 
 bool InputExists(const std::string& path) {
+    LogInputPath(path);
     struct stat status;
     return stat(path.c_str(), &status) == 0;
 }

@@ -16,6 +16,22 @@ constexpr int64_t LargestInputFile = int64_t{256} << 20;
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
 bool ReadInputText(const std::string& path, std::string* text, std::string* reason);
 
+// While one is alive, every path the importer reads or tries to read (and every
+// optional input it looks for) is added to it, in order: what import --watch
+// watches is whatever the last import needed. One at a time, on one thread.
+class InputReadLog {
+public:
+    InputReadLog();
+    ~InputReadLog();
+    InputReadLog(const InputReadLog&) = delete;
+    InputReadLog& operator=(const InputReadLog&) = delete;
+    const std::vector<std::string>& paths() const { return paths_; }
+
+private:
+    friend void LogInputPath(const std::string& path);
+    std::vector<std::string> paths_;
+};
+
 // True when path names something (the optional inputs).
 bool InputExists(const std::string& path);
 
