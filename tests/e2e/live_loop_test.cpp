@@ -68,9 +68,23 @@ std::string WithEveryCellMoved(const std::string& tmx, int count) {
     return tmx.substr(0, start) + moved + tmx.substr(end);
 }
 
-class LiveLoopTest : public ProgramWindowTest {
+// The loop starts its program itself (on the watched folder) and runs none of
+// the table's behaviours, so the platform's hooks for them are refusals.
+class LiveLoopWindow : public ProgramWindowTest {
 protected:
-    LiveLoopTest() : ProgramWindowTest(suiteFiles, sceneData, Limits, "live loop tests") {}
+    LiveLoopWindow() : ProgramWindowTest(suiteFiles, sceneData, Limits, "live loop tests") {}
+
+    void LaunchIn(const std::string&, const std::vector<std::string>&) override {
+        FAIL() << "the live loop starts its program on the watched folder";
+    }
+    bool DisplayRate(int32_t&, std::string& reason) override {
+        reason = "the live loop measures no pace";
+        return false;
+    }
+};
+
+class LiveLoopTest : public ForEachProgram<LiveLoopWindow> {
+protected:
 
     void TearDown() override {
         if (watch.pid > 0 && !watch.reaped) {
