@@ -61,7 +61,11 @@ export const behaviours = {
     assert.deepEqual(await page.evaluate(() => [document.getElementById("screen").width,
       document.getElementById("screen").height]), [width, height]);
     assert.equal(await statusText(page), "running");
-    // Two places, each paused on, so the block is seen to follow the pointer.
+    // Paused, the canvas holds one frame. Its number is found from the
+    // picture: the tool renders the run with the same pointer, frame by
+    // frame, and the one frame equal to the canvas (by digest) is it; the
+    // tool's own image of that frame is then compared on every pixel. Two
+    // places of the pointer, each paused on, so the block is seen to follow.
     const at = [pointerOf(program), [Math.round((3 * width) / 4), Math.round((2 * height) / 3)]];
     const frames = [];
     for (const mouse of at) {
@@ -77,8 +81,10 @@ export const behaviours = {
 
   // One tap of an arrow is one step: the view moves by the run step's
   // offset, whenever the step came, so the tool's frame with the key held in
-  // frame 1 alone is the page's.
+  // frame 1 alone is the page's. Against the same frame without the step,
+  // the map has moved 3 pixels left (the sprites stay where they were).
   async tap(program, open) {
+    const { width, height } = program;
     const page = await open(program.name);
     const mouse = pointerOf(program);
     await movePointer(page, ...mouse);
@@ -86,8 +92,18 @@ export const behaviours = {
     await framesPass(page, 6);
     const tapped = await shownFrame(page);
     const frame = expectFrameOfRun(program, tapped, { mouse, hold: ["right@1-1"] }, "after one tap of the right arrow");
-    assert.ok(!render(program.width, program.height, { frames: frame, mouse }).equals(tapped.pixels),
-      "the tool's one step leaves the frame as it was");
+    const still = render(width, height, { frames: frame, mouse });
+    const matches = (dx) => {
+      let count = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x + dx < width; ++x) {
+          if (tapped.pixels.readUInt32LE(4 * (y * width + x)) === still.readUInt32LE(4 * (y * width + x + dx))) ++count;
+        }
+      }
+      return count / ((width - dx) * height);
+    };
+    const shares = [0, 1, 2, 3, 4, 5, 6].map(matches);
+    assert.equal(shares.indexOf(Math.max(...shares)), 3, `the picture matches the untapped one moved by 0 to 6 pixels: ${shares.map((f) => f.toFixed(2))}`);
   },
 
   async pause(program, open) {
