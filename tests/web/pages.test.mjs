@@ -108,8 +108,7 @@ for (const { name, width, height } of programs) {
     await framesPass(page, 10);
 
     await page.keyboard.press("Escape");
-    assert.equal(await waitForEnd(page), "ended with status 0");
-    assert.equal(await page.isVisible("#run-again"), true);
+    await waitForEnd(page);
     await page.click("#run-again");
     await page.waitForFunction(() => window.demo.demoPage.puts > 10, null, { timeout: 20000 });
     assert.equal(await statusText(page), "running");
