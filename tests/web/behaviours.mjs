@@ -173,16 +173,25 @@ export const behaviours = {
   },
 
   // A map.bin cut short as the user's file: the default set fills in the
-  // others, so the one line is the map's.
+  // others, so the one line is the map's. Given while a run goes on, the set
+  // is a reload the program refuses and the scene runs on; the run started
+  // on it after ESC is the case.
   async "missing-map"(program, open) {
     const { name } = program;
     const page = await open(name);
     const broken = path.join(scratch, "map.bin");
     fs.writeFileSync(broken, fs.readFileSync(path.join(dataDir, "map.bin")).subarray(0, 100));
     await page.setInputFiles("#data-files", [broken]);
+    await page.waitForFunction(() => /runs on/.test(document.getElementById("data-note").textContent),
+      null, { timeout: 10000 });
+    await tap(page, "Escape");
+    await waitForEnd(page);
+    const refusedReload = page.consoleErrors.splice(0);
+    await page.click("#run-again");
     const status = await waitForEnd(page);
     assert.equal(page.consoleErrors.length, 1, `lines on standard error: ${page.consoleErrors.join(" / ")}`);
     const line = page.consoleErrors[0];
+    assert.deepEqual(refusedReload, [line], "the refused reload's line");
     assert.match(line, new RegExp(`^${name}: cannot load "map\\.bin": file ends after 100 of \\d+ bytes$`));
     assert.deepEqual(status.split("\n").slice(0, 2), [line, "ended with status 1"]);
     assert.equal(await page.locator("#output").textContent(), `${line}\n`);
