@@ -167,14 +167,6 @@ inline Span* SpanDisplay::LocateSpan(int32_t row, int32_t x0) {
     return from;
 }
 
-inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece) {
-    if (bucketFrames[row] != frameNumber) return;
-    const int32_t size = int32_t{1} << bucketShift;
-    Span** rowBuckets = buckets + static_cast<size_t>(row) * bucketsPerRow;
-    for (int32_t column = (a + size - 1) & ~(size - 1); column < b; column += size)
-        rowBuckets[column >> bucketShift] = piece;
-}
-
 // A row's list tiles [0, width): the head starts at 0, each span starts where
 // the one before it ended, and some span reaches width; empty spans may stand
 // anywhere, also behind that one. Every loop below therefore stops by position
@@ -185,19 +177,29 @@ inline void SpanDisplay::NoteBuckets(int32_t row, int32_t a, int32_t b, Span* pi
 // higher, so at equal priority the later run wins.
 //
 // Only the first pass can cut a span at its left end and only the last can
-// need a right-hand remainder, so a call takes at most two spans. Spans that
-// the run covers entirely are unlinked, not given back; BeginFrame reclaims
-// them with the rest.
-__attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row, int32_t x0,
-                                                                    int32_t x1,
-                                                                    const uint8_t* source,
-                                                                    int8_t priority) {
+// need a right-hand remainder, so a call takes at most two spans, from take().
+// Spans that the run covers entirely are unlinked, not given back; BeginFrame
+// reclaims them with the rest.
+//
+// What the passes need is held in locals (the row's cursor, its buckets when
+// they are live): a store of a span's int8 priority may alias any member, and
+// the compiler would load them again after each.
+template <typename Take>
+__attribute__((always_inline)) inline void SpanDisplay::InsertRun(int32_t row, int32_t x0,
+                                                                 int32_t x1,
+                                                                 const uint8_t* source,
+                                                                 int8_t priority, Take&& take) {
     Span* p = LocateSpan(row, x0);
+    Span** const cursor = cursors + row;
+    Span** const rowBuckets = bucketFrames[row] == frameNumber
+                                  ? buckets + static_cast<size_t>(row) * bucketsPerRow
+                                  : nullptr;
+    const int32_t shift = bucketShift;
     for (;;) {
         if (p->priority > priority) {
             while (p->end < x1 && p->priority > priority) p = p->next;
             if (p->priority > priority) {
-                cursors[row] = p;
+                *cursor = p;
                 return;
             }
         }
@@ -214,54 +216,72 @@ __attribute__((always_inline)) inline void SpanDisplay::InsertAnyRun(int32_t row
             }
         }
 
-        const int32_t a = std::max<int32_t>(p->start, x0);
+        const int32_t pStart = p->start;
+        const int32_t a = std::max<int32_t>(pStart, x0);
         const int32_t b = q->priority > priority ? q->start : std::min<int32_t>(q->end, x1);
 
         // The part behind the piece: q itself, or, when the piece lies inside
         // p, a copy of p that becomes its right-hand remainder (empty when the
-        // piece reaches p's end).
+        // piece reaches p's end). Field by field: p may have been written by
+        // small stores moments ago.
         Span* after = q;
         if (q == p) {
-            after = TakeSpan();
-            *after = *p;
+            after = take();
+            after->end = p->end;
+            after->source = p->source + (b - pStart);
+            after->next = p->next;
+            after->priority = p->priority;
+        } else {
+            after->source += b - after->start;
         }
+        after->start = static_cast<int16_t>(b);
         Span* piece = p;
-        if (p->start < a) {
-            piece = TakeSpan();
+        if (pStart < a) {
+            piece = take();
             p->end = static_cast<int16_t>(a);
             p->next = piece;
         }
         piece->start = static_cast<int16_t>(a);
         piece->end = static_cast<int16_t>(b);
-        piece->priority = priority;
         piece->source = source + (a - x0);
         piece->next = after;
-        after->source += b - after->start;
-        after->start = static_cast<int16_t>(b);
-        NoteBuckets(row, a, b, piece);
+        piece->priority = priority;
+        // The buckets of the columns the piece covers now name it.
+        if (rowBuckets != nullptr) {
+            const int32_t size = int32_t{1} << shift;
+            for (int32_t column = (a + size - 1) & ~(size - 1); column < b; column += size)
+                rowBuckets[column >> shift] = piece;
+        }
 
         p = q;
         if (b >= x1) {
-            cursors[row] = after;
+            *cursor = after;
             return;
         }
     }
 }
 
 // Out of line, so that the draws' loops keep their registers for the common
-// case; the draw's free spans go back to the pool first and come back after.
+// case. The draw's free spans serve the insertion when they have room for
+// two; otherwise they go back to the pool first and come back after.
 span_locate::FreeSpans SpanDisplay::InsertFromDraw(span_locate::FreeSpans free, int32_t row,
                                                    int32_t x0, int32_t x1, const uint8_t* source,
                                                    int8_t priority) {
     ++longInsertions;
+    if (free.next < free.roomForTwo) {
+        Span* next = free.next;
+        InsertRun(row, x0, x1, source, priority, [&next] { return next++; });
+        free.next = next;
+        return free;
+    }
     span_locate::CloseFreeSpans(*pool, free);
-    InsertAnyRun(row, x0, x1, source, priority);
+    InsertRun(row, x0, x1, source, priority, [this] { return TakeSpan(); });
     return span_locate::OpenFreeSpans(*pool);
 }
 
 void SpanDisplay::InsertSpan(int32_t row, int32_t x0, int32_t x1, const uint8_t* source,
                              int8_t priority) {
-    InsertAnyRun(row, x0, x1, source, priority);
+    InsertRun(row, x0, x1, source, priority, [this] { return TakeSpan(); });
 }
 
 // Fills the row's buckets from a walk of its list: bucket i gets the span
@@ -310,7 +330,17 @@ inline void CopySpanBytes(uint8_t* to, const uint8_t* from, size_t n) {
         return;
     }
     if (n <= 64) {
-        CopyHeadAndTail<32>(to, from, n);
+        // As 16-byte moves, all loads before the stores: as one 32-byte chunk
+        // without wider registers, the compiler passes it through the stack.
+        uint8_t a[16], b[16], c[16], d[16];
+        std::memcpy(a, from, 16);
+        std::memcpy(b, from + 16, 16);
+        std::memcpy(c, from + n - 32, 16);
+        std::memcpy(d, from + n - 16, 16);
+        std::memcpy(to, a, 16);
+        std::memcpy(to + 16, b, 16);
+        std::memcpy(to + n - 32, c, 16);
+        std::memcpy(to + n - 16, d, 16);
         return;
     }
     std::memcpy(to, from, n);

@@ -104,13 +104,14 @@ private:
     // head; none of this changes what the lists hold (render/span_locate.h).
     Span* TakeSpan();
     Span* LocateSpan(int32_t row, int32_t x0);
-    void InsertAnyRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority);
+    template <typename Take>
+    void InsertRun(int32_t row, int32_t x0, int32_t x1, const uint8_t* source, int8_t priority,
+                   Take&& take);
     void DrawClippedSprite(int32_t x, int32_t y, const RleSprite* sprite, int8_t priority);
     void DrawImageRows(int32_t x, int32_t y, const uint8_t* pixels, int16_t w, int16_t h,
                        int8_t priority);
     span_locate::FreeSpans InsertFromDraw(span_locate::FreeSpans free, int32_t row, int32_t x0,
                                           int32_t x1, const uint8_t* source, int8_t priority);
-    void NoteBuckets(int32_t row, int32_t a, int32_t b, Span* piece);
     void ActivateBuckets(int32_t row);
 
     Span** cursors;            // per row: a span of its list at which a locate may start

@@ -16,7 +16,7 @@
 //   - A row's buckets are live once a locate in it has walked more than
 //     BucketsAfterSteps spans this frame (SpanDisplay::ActivateBuckets). Then
 //     bucket i holds a span that started at or before column i << bucketShift
-//     when it was stored; SpanDisplay::NoteBuckets keeps it so, since a span's
+//     when it was stored; SpanDisplay::InsertRun keeps it so, since a span's
 //     start moves right only as the span behind a piece, and that piece takes
 //     the buckets of the columns it covers.
 //   - A span that a piece covers completely leaves the list with end =
