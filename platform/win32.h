@@ -214,6 +214,14 @@ struct RECT {
 // for WS_CAPTION, a frame on every side and a caption above. extendedStyle 0.
 BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL hasMenu, DWORD extendedStyle);
 
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+// SPI_GETWORKAREA alone, into the RECT that parameter points to: the part of
+// the screen that windows may take, without the desktop's panels, in screen
+// pixels (over our layer its size, from (0, 0)). uiParam and winIni 0. FALSE
+// when the system cannot tell.
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* parameter, UINT winIni);
+
 // Messages.
 
 constexpr UINT WM_DESTROY = 0x0002;
@@ -376,6 +384,18 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse);
 
+constexpr DWORD SRCCOPY = 0x00CC0020u;
+
+// Copies the whole of an 8-bit uncompressed top-down bitmap (xSrc = ySrc =
+// 0, srcW x srcH its whole size) into the destW x destH rectangle of the
+// client area at (xDest, yDest), nearest-neighbour: each client pixel takes
+// the bitmap pixel under its centre. Colours from the bitmap's colour table,
+// usage DIB_RGB_COLORS, rop SRCCOPY; pixels outside the client area are
+// skipped. Returns the bitmap's rows (0 for any other kind of copy).
+int StretchDIBits(HDC context, int xDest, int yDest, int destW, int destH, int xSrc, int ySrc,
+                  int srcW, int srcH, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+
 // Change notifications: a handle that becomes signalled when a file in the
 // watched directory is written, created, renamed or deleted.
 
@@ -452,6 +472,13 @@ inline int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h
                              const BITMAPINFO256* info, UINT colourUse) {
     return SetDIBitsToDevice(context, xDest, yDest, w, h, xSrc, ySrc, startScan, lines, bits,
                              reinterpret_cast<const BITMAPINFO*>(info), colourUse);
+}
+
+inline int StretchDIBits(HDC context, int xDest, int yDest, int destW, int destH, int xSrc,
+                         int ySrc, int srcW, int srcH, const void* bits,
+                         const BITMAPINFO256* info, UINT usage, DWORD rop) {
+    return StretchDIBits(context, xDest, yDest, destW, destH, xSrc, ySrc, srcW, srcH, bits,
+                         reinterpret_cast<const BITMAPINFO*>(info), usage, rop);
 }
 
 #else
