@@ -228,6 +228,10 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+// A key went down (lParam bit 30: it was down already, a repeat). The system
+// sends it to the focused window for every press; this layer sends none, its
+// key state counts the presses instead (TakeKeyPresses).
+constexpr UINT WM_KEYDOWN = 0x0100;
 
 struct MSG {
     HWND hwnd;
@@ -497,6 +501,10 @@ static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 ent
 constexpr int VK_P = 'P';
 
 #ifdef _WIN32
-// The system counts no presses: at most the one its press bit reports.
-inline UINT TakeKeyPresses(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 1) ? 1 : 0; }
+// The system's key state counts no presses: its WM_KEYDOWN messages do, which
+// the window procedure that wants them counts itself.
+inline UINT TakeKeyPresses(int virtualKey) {
+    (void)virtualKey;
+    return 0;
+}
 #endif
