@@ -29,9 +29,10 @@
 class DirectDrawDisplay : public SpanDisplay {
 public:
     // Creates and shows the full-screen window (settings' class, title and
-    // instance) and takes the screen; or, in a window, shows that window. When a step fails, setup stops there and
-    // setupFailure says why, naming the DirectDraw call and its result code;
-    // such a display shows no frames and is deleted. A failure from
+    // instance) and takes the screen; or, in a window, shows that window.
+    // When a step fails, setup stops there and setupFailure says why, naming
+    // the DirectDraw call and its result code; such a display shows no frames
+    // and is deleted. A failure from
     // SetDisplayMode on gives the screen back and shows the frame on the
     // desktop instead (desktopReason says why).
     DirectDrawDisplay(int32_t width, int32_t height, const WindowSettings& settings);

@@ -27,9 +27,9 @@ public:
 
     // Raises width and height to multiples of 4, allocates the bitmap block
     // cleared, then creates and shows the window (settings' class, title,
-    // instance and scale, display/window_scale.h). When the window cannot be made, setupFailure says why; such a
-    // display shows no frames and is deleted. No memory for the block ends the
-    // program (base/out_of_memory.h).
+    // instance and scale, display/window_scale.h). When the window cannot be
+    // made, setupFailure says why; such a display shows no frames and is
+    // deleted. No memory for the block ends the program (base/out_of_memory.h).
     GdiDisplay(int32_t width, int32_t height, const WindowSettings& settings);
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;

@@ -33,7 +33,10 @@ function readPng(file) {
     const length = file.readUInt32BE(offset);
     const type = file.toString("latin1", offset + 4, offset + 8);
     const body = file.subarray(offset + 8, offset + 8 + length);
-    if (type === "IHDR") header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9], interlace: body[12] };
+    if (type === "IHDR") {
+      header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8],
+        colour: body[9], interlace: body[12] };
+    }
     if (type === "IDAT") data.push(body);
     offset += 12 + length;
   }
