@@ -70,7 +70,8 @@ SHORT GetAsyncKeyState(int virtualKey);
 
 // Not the system's: the presses of the key (repeats not counted) since the
 // previous call for that key, which GetAsyncKeyState's press bit merges into
-// one. Neither call consumes what the other reports.
+// one. Neither call consumes what the other reports. On Windows always 0:
+// there the WM_KEYDOWN messages count the presses (below).
 UINT TakeKeyPresses(int virtualKey);
 
 constexpr int VK_LBUTTON = 0x01;
