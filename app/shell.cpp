@@ -33,6 +33,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (display) display->ClientToFrame(&mouseX, &mouseY);
         return 1;
     }
+    case WM_KEYDOWN:
+        CountShellKeyMessage(message, wParam, lParam);
+        return DefWindowProcA(window, message, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -39,6 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
 // The window procedure of the shell's class: WM_DESTROY queues the quit message,
 // WM_PAINT repaints the display (if there is one yet), WM_ACTIVATEAPP sets
 // active, WM_MOUSEMOVE stores the pointer position in frame pixels
-// (Display::ClientToFrame) and answers 1; everything
-// else goes to DefWindowProcA.
+// (Display::ClientToFrame) and answers 1, WM_KEYDOWN is counted for the
+// shell's keys (CountShellKeyMessage) and handled by DefWindowProcA, as
+// everything else is.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

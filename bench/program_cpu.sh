@@ -11,8 +11,10 @@
 #   bench/program_cpu.sh BUILD_DIR DATA_DIR [SECONDS]
 # ROUNDS=N (default 3) rounds; SCREENS="WxH ..." (default 640x480 1024x768
 # 1920x1080); PATHS="auto texture surface" the layer's present paths to
-# measure (default auto: the layer's own choice); FIGURES=FILE keeps each
-# run's line of figures (see measure).
+# measure (default auto: the layer's own choice); INTEGER=1 measures
+# demo-ddraw with --integer too, right after it on the same screen (named
+# demo-ddraw/PATH+integer); FIGURES=FILE keeps each run's line of figures (see
+# measure).
 set -eu
 build=$1
 data=$2
@@ -116,7 +118,13 @@ while [ $round -le "$rounds" ]; do
     for path in $paths; do
       request=$path
       [ "$path" = auto ] && request=""
-      measure "demo-ddraw/$path" pALISTO env DEMO_PRESENT=$request DEMO_PRESENT_REPORT=1 "$build/demo-ddraw"
+      # measure sets path to the one taken: the name keeps the one asked for.
+      label=demo-ddraw/$path
+      measure "$label" pALISTO env DEMO_PRESENT=$request DEMO_PRESENT_REPORT=1 "$build/demo-ddraw"
+      if [ "${INTEGER:-0}" = 1 ]; then
+        measure "$label+integer" pALISTO env DEMO_PRESENT=$request DEMO_PRESENT_REPORT=1 \
+          "$build/demo-ddraw" --integer
+      fi
     done
     measure "peer-ddraw" sdl-peer "$build/bench/bench_sdl_peer" --full-screen 640 480
     kill "$server" 2>/dev/null || true

@@ -70,7 +70,8 @@ SHORT GetAsyncKeyState(int virtualKey);
 
 // Not the system's: the presses of the key (repeats not counted) since the
 // previous call for that key, which GetAsyncKeyState's press bit merges into
-// one. Neither call consumes what the other reports.
+// one. Neither call consumes what the other reports. On Windows always 0:
+// there the WM_KEYDOWN messages count the presses (below).
 UINT TakeKeyPresses(int virtualKey);
 
 constexpr int VK_LBUTTON = 0x01;
@@ -214,12 +215,24 @@ struct RECT {
 // for WS_CAPTION, a frame on every side and a caption above. extendedStyle 0.
 BOOL AdjustWindowRectEx(RECT* rectangle, DWORD style, BOOL hasMenu, DWORD extendedStyle);
 
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+// SPI_GETWORKAREA alone, into the RECT that parameter points to: the part of
+// the screen that windows may take, without the desktop's panels, in screen
+// pixels (over our layer its size, from (0, 0)). uiParam and winIni 0. FALSE
+// when the system cannot tell.
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* parameter, UINT winIni);
+
 // Messages.
 
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+// A key went down (lParam bit 30: it was down already, a repeat). The system
+// sends it to the focused window for every press; this layer sends none, its
+// key state counts the presses instead (TakeKeyPresses).
+constexpr UINT WM_KEYDOWN = 0x0100;
 
 struct MSG {
     HWND hwnd;
@@ -376,6 +389,18 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse);
 
+constexpr DWORD SRCCOPY = 0x00CC0020u;
+
+// Copies the whole of an 8-bit uncompressed top-down bitmap (xSrc = ySrc =
+// 0, srcW x srcH its whole size) into the destW x destH rectangle of the
+// client area at (xDest, yDest), nearest-neighbour: each client pixel takes
+// the bitmap pixel under its centre. Colours from the bitmap's colour table,
+// usage DIB_RGB_COLORS, rop SRCCOPY; pixels outside the client area are
+// skipped. Returns the bitmap's rows (0 for any other kind of copy).
+int StretchDIBits(HDC context, int xDest, int yDest, int destW, int destH, int xSrc, int ySrc,
+                  int srcW, int srcH, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+
 // Change notifications: a handle that becomes signalled when a file in the
 // watched directory is written, created, renamed or deleted.
 
@@ -454,6 +479,13 @@ inline int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h
                              reinterpret_cast<const BITMAPINFO*>(info), colourUse);
 }
 
+inline int StretchDIBits(HDC context, int xDest, int yDest, int destW, int destH, int xSrc,
+                         int ySrc, int srcW, int srcH, const void* bits,
+                         const BITMAPINFO256* info, UINT usage, DWORD rop) {
+    return StretchDIBits(context, xDest, yDest, destW, destH, xSrc, ySrc, srcW, srcH, bits,
+                         reinterpret_cast<const BITMAPINFO*>(info), usage, rop);
+}
+
 #else
 
 typedef LOGPALETTE LOGPALETTE256;
@@ -470,6 +502,10 @@ static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 ent
 constexpr int VK_P = 'P';
 
 #ifdef _WIN32
-// The system counts no presses: at most the one its press bit reports.
-inline UINT TakeKeyPresses(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 1) ? 1 : 0; }
+// The system's key state counts no presses: its WM_KEYDOWN messages do, which
+// the window procedure that wants them counts itself.
+inline UINT TakeKeyPresses(int virtualKey) {
+    (void)virtualKey;
+    return 0;
+}
 #endif

@@ -16,6 +16,7 @@ LayerSettings LayerSettingsFor(const ProgramOptions& options) {
     settings.scale = options.scale;
     settings.scaleToFit = options.scaleToFit;
     settings.fullScreen = options.window ? FullScreenMode::Window : FullScreenMode::Screen;
+    settings.frameFit = options.wholeFactor ? FrameFit::WholeFactor : FrameFit::Aspect;
     settings.verticalSync = options.verticalSync && options.timedFrames == 0 ? VerticalSync::On
                                                                              : VerticalSync::Off;
     return settings;

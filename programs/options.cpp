@@ -53,6 +53,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, const ProgramDescr
         if (std::strcmp(argument, "--version") == 0) return OptionsAction::Version;
         if (std::strcmp(argument, "--no-vsync") == 0) {
             options->verticalSync = false;
+        } else if (std::strcmp(argument, "--integer") == 0) {
+            options->wholeFactor = true;
         } else if (kind == ProgramKind::FullScreen && std::strcmp(argument, "--window") == 0) {
             options->window = true;
         } else if (TakeValue(argc, argv, &i, "--data", &value)) {
@@ -116,6 +118,8 @@ std::string UsageText(const ProgramDescription& program) {
             "                   or the largest that fits the screen\n";
     }
     text +=
+        "  --integer        scale a picture larger than the frame by a whole factor,\n"
+        "                   black around it, for crisp pixels\n"
         "  --no-vsync       run unpaced, not at the display's refresh rate\n"
         "  --timedemo N     run N frames unpaced with scripted input, print the timings, end\n"
         "  -h, --help       print this and end\n"

@@ -16,6 +16,9 @@ struct ProgramOptions {
     int32_t scale = 1;          // 1 .. 8
     bool scaleToFit = false;    // --scale auto
     bool window = false;        // --window (demo-ddraw)
+    // --integer: a picture scaled up to a larger screen or window grows by the
+    // largest whole factor that fits, black around it, not to the largest size.
+    bool wholeFactor = false;
     bool verticalSync = true;   // cleared by --no-vsync
     int64_t timedFrames = 0;    // --timedemo N; 0 for a normal run
 };

@@ -1,7 +1,8 @@
 #pragma once
 // A program's whole CreateDevices: its display, asked for width × height (the
 // table's frame unless the display raises what it is asked for), with the
-// table's title and the class the shell registered; and the system's input.
+// table's title, the class the shell registered and the entry point's
+// scaling (displayScaling); and the system's input.
 // Through MakeDevices (app/devices.h), which keeps the display only when its
 // setup went well.
 
@@ -12,6 +13,7 @@
 #include "app/input_device.h"
 #include "app/shell.h"
 #include "display/window_settings.h"
+#include "programs/program_start.h"
 #include "programs/program_table.h"
 
 template <class ProgramDisplay, const ProgramDescription& Program,
@@ -19,7 +21,7 @@ template <class ProgramDisplay, const ProgramDescription& Program,
 void MakeProgramDevices() {
     MakeDevices(
         [](std::string* setupFailure) -> SpanDisplay* {
-            WindowSettings window;
+            WindowSettings window = displayScaling;
             window.title = Program.title;
             window.windowClass = shellSettings.windowClass;
             window.instance = appInstance;

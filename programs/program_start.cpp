@@ -99,6 +99,17 @@ bool UseDataDirectory(const ProgramDescription& program, const std::string& give
 
 }  // namespace
 
+WindowSettings displayScaling;
+
+WindowSettings DisplayScalingFor(const ProgramOptions& options) {
+    WindowSettings settings;
+    settings.scale = options.scale;
+    settings.scaleToFit = options.scaleToFit;
+    settings.screenUse = options.window ? ScreenUse::Window : ScreenUse::FullScreen;
+    settings.fit = options.wholeFactor ? PictureFit::WholeFactor : PictureFit::Aspect;
+    return settings;
+}
+
 ShellSettings ShellSettingsFor(const ProgramDescription& program) {
     ShellSettings settings;
     settings.programName = program.name;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "display/window_settings.h"
 #include "programs/options.h"
 #include "programs/program_table.h"
 
@@ -13,6 +14,15 @@
 // and the window class it registers. Tests and benchmarks that run WinMain in
 // their own process install the same.
 ShellSettings ShellSettingsFor(const ProgramDescription& program);
+
+// The options' scaling as the displays take it (display/window_settings.h);
+// the title, class and instance left empty.
+WindowSettings DisplayScalingFor(const ProgramOptions& options);
+
+// What each display's settings start from (MakeProgramDevices): the defaults,
+// 1:1, unless the entry point sets it from DisplayScalingFor, as the Windows
+// one does, where no layer of ours scales the windows.
+extern WindowSettings displayScaling;
 
 // Everything before WinMain, in this order: reads argv (ParseOptions) into
 // *options, printing the usage or the version on standard output (status 0),

@@ -5,8 +5,8 @@
 //
 // Frames are paced by the shell's loop (windows_refresh.h): neither GDI's
 // copy nor a flip under Wine waits for the refresh. --no-vsync and a timed
-// run leave them unpaced. --scale and --window are read as everywhere and
-// change nothing here: the displays show the frame 1:1.
+// run leave them unpaced. The displays scale their windows themselves
+// (--scale, --window, --integer: display/window_settings.h).
 
 #include "app/shell.h"
 #include "platform/win32.h"
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     const int ended = PrepareWinMain(thisProgram, argc, argv, ProgramPath(), &options);
     if (ended >= 0) return ended;
+    displayScaling = DisplayScalingFor(options);
     const bool paced = options.verticalSync && options.timedFrames == 0;
     FramePacer pacer(SystemPacerClock(), MonitorRefreshRate());
     if (paced) shellSettings.pacer = &pacer;

@@ -15,7 +15,7 @@ int32_t Sample(int64_t at, int64_t shownLength, int64_t frameLength) {
 }  // namespace
 
 bool DesktopPicture::Fit(int32_t screenWidth, int32_t screenHeight, int32_t width,
-                         int32_t height) {
+                         int32_t height, PictureFit fit) {
     if (screenWidth <= 0 || screenHeight <= 0 || width <= 0 || height <= 0) return false;
     frameWidth = width;
     frameHeight = height;
@@ -30,6 +30,12 @@ bool DesktopPicture::Fit(int32_t screenWidth, int32_t screenHeight, int32_t widt
     }
     shown.w = std::max(shown.w, 1);
     shown.h = std::max(shown.h, 1);
+    if (fit == PictureFit::WholeFactor && shown.w >= width && shown.h >= height) {
+        // Whatever holds the frame k times fits inside the aspect's rectangle.
+        const int32_t factor = std::min(shown.w / width, shown.h / height);
+        shown.w = width * factor;
+        shown.h = height * factor;
+    }
     shown.x = (screenWidth - shown.w) / 2;
     shown.y = (screenHeight - shown.h) / 2;
     stride = (shown.w + 3) & ~3;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/window_settings.h"
+
 struct ScreenRectangle {
     int32_t x = 0;
     int32_t y = 0;
@@ -19,9 +21,12 @@ class DesktopPicture {
 public:
     // Places a frame of frameWidth x frameHeight on a screen of screenWidth x
     // screenHeight: the largest rectangle of the frame's aspect that fits,
-    // centred; exactly the frame's rectangle on a screen of its size. False,
-    // with nothing made, when either size is not positive.
-    bool Fit(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth, int32_t frameHeight);
+    // centred; exactly the frame's rectangle on a screen of its size. With
+    // WholeFactor, on a screen that holds the frame at 1:1, the frame at the
+    // largest whole factor that fits instead, centred. False, with nothing
+    // made, when either size is not positive.
+    bool Fit(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth, int32_t frameHeight,
+             PictureFit fit);
 
     // The frame pixel under screen pixel (x, y): the one whose scaled copy
     // covers it, as Scale draws it; a point in the bars clamps to the

@@ -1,6 +1,6 @@
 // The desktop's way of DirectDrawDisplay (direct_draw_display.h): the frame
-// resolved into memory, scaled into the centred rectangle and copied to the
-// full-screen window through GDI.
+// resolved into memory, scaled into the centred rectangle and copied through
+// GDI to the full-screen window, or to the captioned one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "display/ddraw/direct_draw_display.h"
 #include "display/gdi_colours.h"
+#include "display/window_scale.h"
 
 namespace {
 
@@ -28,9 +29,44 @@ void DirectDrawDisplay::ShowOnDesktop(const std::string& reason) {
 
     const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (!desktopPicture.Fit(screenWidth, screenHeight, width, height)) {
-        setupFailure = reason + "; the desktop's screen has no size to show the frame on";
+    if (!ShowThroughGdi(reason, screenWidth, screenHeight)) return;
+    if (ReportWanted()) {
+        const ScreenRectangle& shown = desktopPicture.Shown();
+        std::fprintf(stderr,
+                     "demo-ddraw: the frame is shown through GDI on the desktop's %dx%d screen, "
+                     "scaled to %dx%d at (%d, %d): %s\n",
+                     screenWidth, screenHeight, shown.w, shown.h, shown.x, shown.y,
+                     reason.c_str());
+    }
+}
+
+void DirectDrawDisplay::ShowInWindow(const WindowSettings& settings) {
+    const int32_t scale = WindowScale(settings, width, height, WS_CAPTION);
+    RECT outer{0, 0, width * scale, height * scale};
+    AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
+    window = CreateWindowExA(0, settings.windowClass, settings.title,
+                             WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                             settings.instance, nullptr);
+    if (window == nullptr) {
+        setupFailure = GetLastPlatformError();
         return;
+    }
+    ShowWindow(window, SW_RESTORE);
+    UpdateWindow(window);
+    if (!ShowThroughGdi("a window was asked for (--window)", width * scale, height * scale)) return;
+    if (ReportWanted()) {
+        std::fprintf(stderr,
+                     "demo-ddraw: the frame is shown through GDI in a window of %dx%d: %s\n",
+                     width * scale, height * scale, desktopReason.c_str());
+    }
+}
+
+bool DirectDrawDisplay::ShowThroughGdi(const std::string& reason, int32_t outputWidth,
+                                       int32_t outputHeight) {
+    if (!desktopPicture.Fit(outputWidth, outputHeight, width, height, pictureFit)) {
+        setupFailure = reason + "; the window has no size to show the frame in";
+        return false;
     }
     desktopReason = reason;
     desktopFrame.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -42,16 +78,10 @@ void DirectDrawDisplay::ShowOnDesktop(const std::string& reason) {
     header.biPlanes = 1;
     header.biBitCount = 8;
     header.biCompression = BI_RGB;
-    if (ReportWanted()) {
-        std::fprintf(stderr,
-                     "demo-ddraw: the frame is shown through GDI on the desktop's %dx%d screen, "
-                     "scaled to %dx%d at (%d, %d): %s\n",
-                     screenWidth, screenHeight, shown.w, shown.h, shown.x, shown.y,
-                     reason.c_str());
-    }
     // The bars: the class's black background, erased once for the whole window.
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+    return true;
 }
 
 void DirectDrawDisplay::PresentOnDesktop() {

@@ -7,7 +7,11 @@
 
 DirectDrawDisplay::DirectDrawDisplay(int32_t width, int32_t height,
                                      const WindowSettings& settings)
-    : SpanDisplay(width, height) {
+    : SpanDisplay(width, height), pictureFit(settings.fit) {
+    if (settings.screenUse == ScreenUse::Window) {
+        ShowInWindow(settings);
+        return;
+    }
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     window = CreateWindowExA(0, settings.windowClass, settings.title, WS_POPUP, 0, 0, screenWidth,

@@ -1,10 +1,12 @@
 #include "display/gdi/gdi_display.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "base/out_of_memory.h"
 #include "display/gdi_colours.h"
+#include "display/window_scale.h"
 
 GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight,
                        const WindowSettings& settings)
@@ -29,7 +31,8 @@ GdiDisplay::GdiDisplay(int32_t requestedWidth, int32_t requestedHeight,
     header.biBitCount = 8;
     header.biCompression = BI_RGB;
 
-    RECT outer{0, 0, width, height};
+    scale = WindowScale(settings, width, height, WS_CAPTION);
+    RECT outer{0, 0, width * scale, height * scale};
     AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
     window = CreateWindowExA(0, settings.windowClass, settings.title,
                              WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -73,10 +76,22 @@ void GdiDisplay::Paint() {
     // Source y and first scan line are heights above the bottom edge naming
     // lower edges, top-down bitmap or not: 0 and 0 with every row show the
     // whole frame from its top row (platform/win32.h).
-    SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
-                      0, static_cast<UINT>(height), pixels, bitmapInfo, DIB_RGB_COLORS);
+    if (scale == 1) {
+        SetDIBitsToDevice(context, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0,
+                          0, 0, static_cast<UINT>(height), pixels, bitmapInfo, DIB_RGB_COLORS);
+    } else {
+        // Enlarging, every stretch mode repeats pixels: nearest-neighbour.
+        StretchDIBits(context, 0, 0, width * scale, height * scale, 0, 0, width, height, pixels,
+                      bitmapInfo, DIB_RGB_COLORS, SRCCOPY);
+    }
     if (palette) SelectPalette(context, previous, FALSE);
     EndPaint(window, &paint);
+}
+
+void GdiDisplay::ClientToFrame(int32_t* x, int32_t* y) const {
+    if (scale == 1) return;
+    *x = std::clamp(*x / scale, 0, width - 1);
+    *y = std::clamp(*y / scale, 0, height - 1);
 }
 
 void GdiDisplay::Present() {

@@ -1,7 +1,8 @@
 #pragma once
-// The display of demo-gdi: a captioned window whose client area is the frame,
-// and the frame kept as a top-down 8-bit bitmap with its colour table, copied
-// into the window on every paint.
+// The display of demo-gdi: a captioned window whose client area is the frame
+// times the settings' scale, and the frame kept as a top-down 8-bit bitmap
+// with its colour table, copied into the window on every paint, each frame
+// pixel a scale x scale block.
 //
 // The bitmap block, one heap allocation of 1064 + width x height bytes:
 //   offset 0     BITMAPINFOHEADER (40 bytes), biHeight = -height (top-down)
@@ -25,10 +26,10 @@ public:
     static constexpr int32_t RequestedHeight = 270;
 
     // Raises width and height to multiples of 4, allocates the bitmap block
-    // cleared, then creates and shows the window (settings' class, title and
-    // instance). When the window cannot be made, setupFailure says why; such a
-    // display shows no frames and is deleted. No memory for the block ends the
-    // program (base/out_of_memory.h).
+    // cleared, then creates and shows the window (settings' class, title,
+    // instance and scale, display/window_scale.h). When the window cannot be
+    // made, setupFailure says why; such a display shows no frames and is
+    // deleted. No memory for the block ends the program (base/out_of_memory.h).
     GdiDisplay(int32_t width, int32_t height, const WindowSettings& settings);
     // Minimizes the window, frees the bitmap block and the palette.
     ~GdiDisplay() override;
@@ -46,8 +47,11 @@ public:
     void ApplyPalette(const uint8_t* rgb);
     // The bitmap and its colour table: what the window shows.
     bool CopyShownFrame(FrameCopy* copy, std::string* why) const override;
-    // Copies the bitmap 1:1 into the client area, realizing the palette.
+    // Copies the bitmap into the client area at the scale, realizing the
+    // palette.
     void Paint() override;
+    // A client position divided by the scale, inside the frame.
+    void ClientToFrame(int32_t* x, int32_t* y) const override;
     // Repaints the whole client area at once.
     void Redraw();
 
@@ -58,6 +62,7 @@ public:
 
     uint8_t* pixels = nullptr;
     HWND window = nullptr;
+    int32_t scale = 1;  // the client area is scale x the frame each way
     HPALETTE palette = nullptr;
     BITMAPINFO256* bitmapInfo = nullptr;  // the start of the block, which it owns
     RGBQUAD* colorTable = nullptr;

@@ -225,3 +225,60 @@ int SetDIBitsToDevice(HDC context, int xDest, int yDest, DWORD w, DWORD h, int x
     layer::FrameShown();
     return copiedRows;
 }
+
+int StretchDIBits(HDC context, int xDest, int yDest, int destW, int destH, int xSrc, int ySrc,
+                  int srcW, int srcH, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop) {
+    PlatformWindow* window = layer::WindowOfContext(context);
+    if (window == nullptr || bits == nullptr || info == nullptr) return 0;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biBitCount != 8 ||
+        header.biCompression != BI_RGB || header.biPlanes != 1 || header.biWidth <= 0 ||
+        header.biHeight >= 0 || header.biClrUsed > 256 || usage != DIB_RGB_COLORS ||
+        rop != SRCCOPY || xSrc != 0 || ySrc != 0 || srcW != header.biWidth ||
+        int64_t{srcH} != -int64_t{header.biHeight} || destW <= 0 || destH <= 0 ||
+        destW > 32767 || destH > 32767) {
+        layer::Fail("StretchDIBits: only a whole 8-bit uncompressed top-down bitmap, copied");
+        return 0;
+    }
+    const int64_t rowStride = (int64_t{srcW} + 3) & ~int64_t{3};
+    uint32_t colours[256] = {};
+    const DWORD colourCount = header.biClrUsed == 0 ? 256 : header.biClrUsed;
+    for (DWORD i = 0; i < colourCount; ++i) {
+        const RGBQUAD& quad = info->bmiColors[i];
+        colours[i] = layer::NativeColour(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
+    }
+    // The bitmap pixel under each client pixel's centre, clipped to the
+    // client area once per row and column.
+    const int64_t firstColumn = std::max<int64_t>(0, -int64_t{xDest});
+    const int64_t endColumn = std::min<int64_t>(destW, int64_t{window->clientWidth} - xDest);
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t{yDest});
+    const int64_t endRow = std::min<int64_t>(destH, int64_t{window->clientHeight} - yDest);
+    const auto* const source = static_cast<const uint8_t*>(bits);
+    for (int64_t r = firstRow; r < endRow; ++r) {
+        const int64_t sourceRow = (2 * r + 1) * srcH / (2 * int64_t{destH});
+        const uint8_t* from = source + sourceRow * rowStride;
+        uint32_t* target =
+            window->clientPixels.data() + size_t(yDest + r) * size_t(window->clientWidth);
+        for (int64_t c = firstColumn; c < endColumn; ++c) {
+            target[xDest + c] = colours[from[(2 * c + 1) * srcW / (2 * int64_t{destW})]];
+        }
+    }
+
+    // What was shown, for a test that asks: the bitmap itself.
+    if (state.recordFrames) {
+        ShownFrame& shown = state.lastFrame;
+        shown.width = srcW;
+        shown.height = srcH;
+        shown.pixels.resize(size_t(srcW) * size_t(srcH));
+        for (int32_t r = 0; r < srcH; ++r) {
+            std::memcpy(shown.pixels.data() + size_t(r) * size_t(srcW),
+                        source + int64_t{r} * rowStride, size_t(srcW));
+        }
+        layer::RecordPalette(info, shown);
+    }
+    layer::ClientChanged(window);
+    ++state.counts.bitmapCopies;
+    layer::FrameShown();
+    return srcH;
+}

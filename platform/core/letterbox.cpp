@@ -1,5 +1,7 @@
 #include "platform/core/letterbox.h"
 
+#include <algorithm>
+
 namespace {
 
 // Nearest-neighbour scaling samples the source at the centre of each output
@@ -32,6 +34,19 @@ FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frame
     return FrameRectangle{static_cast<int32_t>((outputWidth - w) / 2),
                           static_cast<int32_t>((outputHeight - h) / 2), static_cast<int32_t>(w),
                           static_cast<int32_t>(h)};
+}
+
+FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
+                        int32_t frameHeight, FrameFit fit) {
+    const FrameRectangle largest = FitFrame(outputWidth, outputHeight, frameWidth, frameHeight);
+    if (fit == FrameFit::Aspect || largest.w < frameWidth || largest.h < frameHeight) {
+        return largest;
+    }
+    // Whatever holds the frame k times fits inside the aspect's rectangle.
+    const int32_t factor = std::min(largest.w / frameWidth, largest.h / frameHeight);
+    const int32_t w = frameWidth * factor;
+    const int32_t h = frameHeight * factor;
+    return FrameRectangle{(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
 void OutputToFrame(const FrameRectangle& shown, int32_t frameWidth, int32_t frameHeight, int32_t x,

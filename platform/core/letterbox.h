@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/core/settings.h"
+
 struct FrameRectangle {
     int32_t x;
     int32_t y;
@@ -16,6 +18,12 @@ struct FrameRectangle {
 // frame's size.
 FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
                         int32_t frameHeight);
+
+// As fit says: FitFrame's rectangle, or the frame at the largest whole factor
+// that fits, centred; an output too small for the frame at 1:1 takes
+// FitFrame's rectangle either way.
+FrameRectangle FitFrame(int32_t outputWidth, int32_t outputHeight, int32_t frameWidth,
+                        int32_t frameHeight, FrameFit fit);
 
 // The frame pixel shown under output pixel (x, y) by nearest-neighbour scaling
 // into `shown`; a point in the bars clamps to the frame's nearest edge.

@@ -61,7 +61,8 @@ void PointerMoved(PlatformWindow* window, int32_t x, int32_t y) {
         int32_t outputHeight = 0;
         OutputSize(window, &outputWidth, &outputHeight);
         const FrameRectangle shown =
-            FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight);
+            FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight,
+                     state.settings.frameFit);
         OutputToFrame(shown, window->frameWidth, window->frameHeight, x, y, &x, &y);
     } else if (window->scale > 1) {
         const FrameRectangle shown{0, 0, window->clientWidth * window->scale,

@@ -10,6 +10,11 @@ enum class VerticalSync { On, Off };
 // window of the mode's size times the scale.
 enum class FullScreenMode { Screen, Window };
 
+// How a full-screen frame fills a larger output: the largest rectangle of its
+// aspect, or the largest whole multiple of its size (crisp pixels); black
+// bars around either.
+enum class FrameFit { Aspect, WholeFactor };
+
 constexpr int32_t LargestWindowScale = 8;
 
 struct LayerSettings {
@@ -21,10 +26,12 @@ struct LayerSettings {
     // fits within the screen's work area.
     bool scaleToFit = false;
     FullScreenMode fullScreen = FullScreenMode::Screen;
+    FrameFit frameFit = FrameFit::Aspect;
     // Off: presents neither wait for the refresh nor are paced to it.
     VerticalSync verticalSync = VerticalSync::On;
 };
 
-// Takes effect for windows and modes made from now on. EndProgram (and a
+// Takes effect for windows and modes made from now on (the frame's fit: from
+// the next present and pointer move). EndProgram (and a
 // test's reset) brings back the defaults.
 void ApplyLayerSettings(const LayerSettings& settings);

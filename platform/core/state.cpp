@@ -21,6 +21,22 @@ void FrameShown() {
 
 const char* GetLastPlatformError() { return layer::state.lastError.c_str(); }
 
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* parameter, UINT winIni) {
+    if (action != SPI_GETWORKAREA || uiParam != 0 || winIni != 0 || parameter == nullptr) {
+        layer::Fail("SystemParametersInfoA: only SPI_GETWORKAREA");
+        return FALSE;
+    }
+    if (!layer::StartVideo()) return FALSE;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!layer::WorkAreaSize(&width, &height)) {
+        layer::Fail("SystemParametersInfoA: the system does not tell its work area");
+        return FALSE;
+    }
+    *static_cast<RECT*>(parameter) = RECT{0, 0, width, height};
+    return TRUE;
+}
+
 int GetSystemMetrics(int index) {
     if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
     if (!layer::StartVideo()) return 0;

@@ -384,7 +384,8 @@ void PresentFrame(PlatformWindow* window, const IndexedFrame& frame, const uint8
     int outputHeight = 0;
     if (!PictureSize(window->native, &outputWidth, &outputHeight)) return;
     const FrameRectangle shown =
-        FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight);
+        FitFrame(outputWidth, outputHeight, window->frameWidth, window->frameHeight,
+                 state.settings.frameFit);
     PresentIndexed(window, frame, rgb, shown, pacing);
 }
 

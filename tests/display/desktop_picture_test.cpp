@@ -32,7 +32,8 @@ TEST(DesktopPictureTest, FrameTakesTheLargestCentredRectangleOfItsAspect) {
         SCOPED_TRACE(std::to_string(placement.screenWidth) + " x " +
                      std::to_string(placement.screenHeight));
         DesktopPicture picture;
-        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480));
+        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480,
+                                PictureFit::Aspect));
         const ScreenRectangle& shown = picture.Shown();
         EXPECT_EQ(shown.x, placement.shown.x);
         EXPECT_EQ(shown.y, placement.shown.y);
@@ -43,11 +44,34 @@ TEST(DesktopPictureTest, FrameTakesTheLargestCentredRectangleOfItsAspect) {
     }
 }
 
+// --integer: the largest whole multiple of the frame, centred; a screen too
+// small for 1:1 still takes the aspect's rectangle.
+TEST(DesktopPictureTest, WholeFactorTakesTheLargestMultipleThatFits) {
+    const Placement placements[] = {
+        {1920, 1080, {320, 60, 1280, 960}},
+        {1280, 720, {320, 120, 640, 480}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {320, 200, {27, 0, 266, 200}},
+    };
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(std::to_string(placement.screenWidth) + " x " +
+                     std::to_string(placement.screenHeight));
+        DesktopPicture picture;
+        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480,
+                                PictureFit::WholeFactor));
+        const ScreenRectangle& shown = picture.Shown();
+        EXPECT_EQ(shown.x, placement.shown.x);
+        EXPECT_EQ(shown.y, placement.shown.y);
+        EXPECT_EQ(shown.w, placement.shown.w);
+        EXPECT_EQ(shown.h, placement.shown.h);
+    }
+}
+
 TEST(DesktopPictureTest, SizesWithNothingToShowAreRefused) {
     DesktopPicture picture;
-    EXPECT_FALSE(picture.Fit(0, 768, 640, 480));
-    EXPECT_FALSE(picture.Fit(1024, -1, 640, 480));
-    EXPECT_FALSE(picture.Fit(1024, 768, 0, 480));
+    EXPECT_FALSE(picture.Fit(0, 768, 640, 480, PictureFit::Aspect));
+    EXPECT_FALSE(picture.Fit(1024, -1, 640, 480, PictureFit::Aspect));
+    EXPECT_FALSE(picture.Fit(1024, 768, 0, 480, PictureFit::WholeFactor));
 }
 
 // The picture of a pattern against the frame scaled by hand: 1:1 on the
@@ -57,7 +81,7 @@ TEST(DesktopPictureTest, WholeScalesRepeatEachPixelExactly) {
     for (int32_t scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
         DesktopPicture picture;
-        ASSERT_TRUE(picture.Fit(640 * scale, 480 * scale, 640, 480));
+        ASSERT_TRUE(picture.Fit(640 * scale, 480 * scale, 640, 480, PictureFit::Aspect));
         picture.Scale(frame.data(), 640);
         int64_t wrong = 0;
         for (int32_t y = 0; y < 480 * scale; ++y) {
@@ -79,7 +103,7 @@ TEST(DesktopPictureTest, PointerIsOverTheFramePixelShownUnderIt) {
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen[0]) + " x " + std::to_string(screen[1]));
         DesktopPicture picture;
-        ASSERT_TRUE(picture.Fit(screen[0], screen[1], 640, 480));
+        ASSERT_TRUE(picture.Fit(screen[0], screen[1], 640, 480, PictureFit::Aspect));
         picture.Scale(frame.data(), 640);
         const ScreenRectangle& shown = picture.Shown();
         int64_t disagreeing = 0;

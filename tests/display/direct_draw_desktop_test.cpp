@@ -58,7 +58,8 @@ TEST_F(DirectDrawDesktopTest, FrameReachesTheScreenScaledInItsPalette) {
     EXPECT_EQ(TestCounts().flips, 0);
 
     DesktopPicture expected;
-    ASSERT_TRUE(expected.Fit(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 640, 480));
+    ASSERT_TRUE(expected.Fit(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 640, 480,
+                             PictureFit::Aspect));
     expected.Scale(pattern.data(), 640);
     const ShownFrame& shown = TestLastFrame();
     ASSERT_EQ(shown.width, expected.Shown().w);

@@ -31,6 +31,32 @@ TEST(FitFrameTest, KeepsTheAspectWithCentredBars) {
     }
 }
 
+// --integer: the largest whole multiple of 640 x 480, centred; below 1:1 the
+// aspect's rectangle still.
+TEST(FitFrameTest, WholeFactorTakesTheLargestMultipleThatFits) {
+    const struct {
+        int32_t outputWidth, outputHeight;
+        FrameRectangle expected;
+    } cases[] = {
+        {1920, 1080, {320, 60, 1280, 960}},  // not 1440 x 1080
+        {1280, 960, {0, 0, 1280, 960}},      // exactly twice
+        {1279, 960, {319, 240, 640, 480}},   // one column short of twice
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {1024, 768, {192, 144, 640, 480}},
+        {640, 480, {0, 0, 640, 480}},
+        {320, 240, {0, 0, 320, 240}},  // smaller than the frame: scaled down
+        {0, 480, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const FrameRectangle shown =
+            FitFrame(c.outputWidth, c.outputHeight, 640, 480, FrameFit::WholeFactor);
+        EXPECT_EQ(shown.x, c.expected.x) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.y, c.expected.y) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.w, c.expected.w) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(shown.h, c.expected.h) << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
 // The window of 480 x 272 with a frame of 8 x 32 on common work areas.
 TEST(LargestFittingScaleTest, TakesTheLargestWholeScaleWhoseWindowFits) {
     const struct {
@@ -206,6 +232,43 @@ TEST_F(FullScreenTest, PointerReachesTheWindowProcedureInFramePixels) {
         {8, 3, 5, 2},          {480, 320, 300, 200},  {479, 319, 299, 199},
         {512, 384, 320, 240},  {800, 600, 500, 375},  {1023, 767, 639, 479},
     };
+    for (const auto& point : points) {
+        TestMovePointer(window, point.x, point.y);
+        EXPECT_EQ(PointerPositionFetched(), uintptr_t{point.frameY} << 16 | point.frameX)
+            << point.x << "," << point.y;
+    }
+}
+
+// --integer on the dummy driver's 1024 x 768 screen: the frame at 1:1 in the
+// middle, (192, 144) to (831, 623), black around it, and the pointer mapped
+// through the same rectangle.
+TEST_F(FullScreenTest, WholeFactorShowsTheFrameCentredAtOneToOneAndMapsThePointerAlike) {
+    LayerSettings settings;
+    settings.frameFit = FrameFit::WholeFactor;
+    ApplyLayerSettings(settings);
+    FlipPattern([](int32_t x, int32_t y) { return static_cast<uint8_t>((x * 3 + y * 5) & 0xFF); });
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> screen = TestReadWindowPixels(window, &width, &height);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    int mismatches = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const bool inside = x >= 192 && x < 832 && y >= 144 && y < 624;
+            const uint32_t expected =
+                inside ? Colour(((x - 192) * 3 + (y - 144) * 5) & 0xFF) : 0xFF000000u;
+            if (screen[size_t(y) * size_t(width) + size_t(x)] != expected && ++mismatches <= 5) {
+                ADD_FAILURE() << "screen " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    const struct {
+        int32_t x, y;
+        uint32_t frameX, frameY;
+    } points[] = {{192, 144, 0, 0}, {492, 344, 300, 200}, {831, 623, 639, 479},
+                  {10, 10, 0, 0},   {1000, 700, 639, 479}};
     for (const auto& point : points) {
         TestMovePointer(window, point.x, point.y);
         EXPECT_EQ(PointerPositionFetched(), uintptr_t{point.frameY} << 16 | point.frameX)

@@ -26,6 +26,7 @@ TEST(OptionsTest, AcceptedCommandLinesFillTheRecord) {
         bool window;
         bool verticalSync;
         int64_t timedFrames;
+        bool wholeFactor = false;
     } cases[] = {
         {{}, GdiProgram, OptionsAction::Run, "", 1, false, false, true, 0},
         {{"--data", "d ir"}, GdiProgram, OptionsAction::Run, "d ir", 1, false, false,
@@ -41,6 +42,9 @@ TEST(OptionsTest, AcceptedCommandLinesFillTheRecord) {
         {{"--window", "--scale", "2"}, DirectDrawProgram, OptionsAction::Run, "", 2, false,
          true, true, 0},
         {{"--window"}, DirectDrawProgram, OptionsAction::Run, "", 1, false, true, true, 0},
+        {{"--integer"}, GdiProgram, OptionsAction::Run, "", 1, false, false, true, 0, true},
+        {{"--integer", "--window"}, DirectDrawProgram, OptionsAction::Run, "", 1, false, true,
+         true, 0, true},
         // Help and the version win over anything after them, even a bad option.
         {{"-h", "--bogus"}, GdiProgram, OptionsAction::Help, "", 1, false, false, true,
          0},
@@ -60,6 +64,7 @@ TEST(OptionsTest, AcceptedCommandLinesFillTheRecord) {
         EXPECT_EQ(options.window, c.window) << named;
         EXPECT_EQ(options.verticalSync, c.verticalSync) << named;
         EXPECT_EQ(options.timedFrames, c.timedFrames) << named;
+        EXPECT_EQ(options.wholeFactor, c.wholeFactor) << named;
     }
 }
 
@@ -103,9 +108,9 @@ TEST(OptionsTest, UsageNamesEachProgramsOptionsTheKeysAndTheDataFiles) {
     const std::string windowed = UsageText(GdiProgram);
     const std::string fullScreen = UsageText(DirectDrawProgram);
     for (const std::string* usage : {&windowed, &fullScreen}) {
-        for (const char* word : {"--data DIR", "--scale N|auto", "--no-vsync", "--timedemo N",
-                                 "--help", "--version", "F12", "F5", "ESC", "map.bin", "rimbo.bin",
-                                 "demo-assets make DIR"}) {
+        for (const char* word : {"--data DIR", "--scale N|auto", "--integer", "--no-vsync",
+                                 "--timedemo N", "--help", "--version", "F12", "F5", "ESC",
+                                 "map.bin", "rimbo.bin", "demo-assets make DIR"}) {
             EXPECT_NE(usage->find(word), std::string::npos) << word << " in\n" << *usage;
         }
     }
