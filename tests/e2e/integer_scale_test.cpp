@@ -37,11 +37,20 @@ public:
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
 
-class IntegerScaleTest : public ScaledPictureTest<ProgramWindowTest> {
+class IntegerScaleScreen : public ScaledPictureTest<ProgramWindowTest> {
 protected:
-    IntegerScaleTest()
+    IntegerScaleScreen()
         : ScaledPictureTest<ProgramWindowTest>(suiteFiles, sceneData, Limits,
                                                "end-to-end tests") {}
+
+    // The table's behaviours do not run here.
+    void LaunchIn(const std::string&, const std::vector<std::string>&) override {
+        FAIL() << "the whole-factor cases start their program themselves";
+    }
+    bool DisplayRate(int32_t&, std::string& reason) override {
+        reason = "the whole-factor cases measure no pace";
+        return false;
+    }
 
     void Launch(const std::vector<std::string>& programOptions) {
         LaunchOptions options;
@@ -67,6 +76,8 @@ protected:
         ASSERT_EQ(window.geometry.height, 1080) << "not the whole screen";
     }
 };
+
+class IntegerScaleTest : public ForEachProgram<IntegerScaleScreen> {};
 
 TEST_P(IntegerScaleTest, FrameShowsAtTheWholeFactorCentredInBlackWithTheBlockUnderThePointer) {
     SceneWindow window;

@@ -25,10 +25,12 @@ SceneData sceneData;
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new WineSuite(suiteFiles, sceneData));
 
-class WineF12Test : public WineProgram {
+class WineF12Program : public WineProgram {
 protected:
-    WineF12Test() : WineProgram(suiteFiles, sceneData, WineLimits) {}
+    WineF12Program() : WineProgram(suiteFiles, sceneData, WineLimits) {}
 };
+
+class WineF12Test : public ForEachProgram<WineF12Program> {};
 
 // The saved frames in directory, by name.
 int SavedFrames(const std::string& directory) {

@@ -80,8 +80,8 @@ protected:
     }
 };
 
-class WineGdiScaleTest : public WineScaleTest {};
-class WineDirectDrawScaleTest : public WineScaleTest {};
+class WineGdiScaleTest : public ForEachProgram<WineScaleTest> {};
+class WineDirectDrawScaleTest : public ForEachProgram<WineScaleTest> {};
 
 TEST_P(WineGdiScaleTest, ScaleTwoShowsEachFramePixelAsABlockAndTheBlockUnderThePointer) {
     SceneWindow window;
