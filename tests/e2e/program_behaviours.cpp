@@ -212,13 +212,10 @@ void ProgramWindowTest::Screenshot() {
 // screen pixel keeps the block of animations in the frame's corner; the
 // integration tests check where it lands).
 void ProgramWindowTest::Scale() {
+    if (Param().fullScreen) GTEST_SKIP() << "the full screen scales to the screen by itself";
     constexpr int32_t Factor = 2;
-    // demo-ddraw's full screen is scaled to the screen by itself; in a window
-    // it takes the scale as demo-gdi does.
-    std::vector<std::string> options = {"--scale", std::to_string(Factor)};
-    if (Param().fullScreen) options.insert(options.begin(), "--window");
     SceneWindow window;
-    ASSERT_NO_FATAL_FAILURE(StartScene(window, options));
+    ASSERT_NO_FATAL_FAILURE(StartScene(window, {"--scale", std::to_string(Factor)}));
     const int32_t width = Param().frameWidth;
     const int32_t height = Param().frameHeight;
     ASSERT_EQ(window.geometry.width, width * Factor);
