@@ -25,10 +25,10 @@
 namespace {
 
 constexpr size_t GuardBytes = size_t{64} << 20;
-bool guardArmed = false;
+size_t guardBytes = 0;  // 0: unarmed
 
 void* Allocate(size_t size) {
-    if (guardArmed && size > GuardBytes) throw std::bad_alloc();
+    if (guardBytes != 0 && size > guardBytes) throw std::bad_alloc();
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
@@ -45,8 +45,8 @@ void operator delete[](void* block, size_t) noexcept { std::free(block); }
 namespace {
 
 struct Armed {
-    Armed() { guardArmed = true; }
-    ~Armed() { guardArmed = false; }
+    explicit Armed(size_t bytes = GuardBytes) { guardBytes = bytes; }
+    ~Armed() { guardBytes = 0; }
 };
 
 constexpr int Side = 32767;  // the largest side the readers take
@@ -133,6 +133,60 @@ TEST(TiledBombsTest, ShallowArraysWhereNumbersBelongAreShownCut) {
     Read(ReadTmjDocument, TmjMap("3", EmbeddedSet, Layer("3", "[1,1,[2,{\"a\":3}],1,1,1]")), "",
          &reason);
     EXPECT_EQ(reason, "m: layer \"ground\": cell 3 is [2,{\"a\":3}], not a tile id");
+}
+
+// A map of 1024 x 1025 cells, more than 2^20: nlohmann's tree of them holds
+// their numbers in one block of 32 MB; as gids they take 4 MB. The map's
+// sizes follow its layers, as Tiled orders the members.
+constexpr size_t ManyCells = 1024 * 1025;
+
+std::string TmjOfManyCells(const std::string& sizes) {
+    std::string data;
+    data.reserve(ManyCells * 2);
+    for (size_t i = 0; i < ManyCells; ++i) data += (i == 0 ? "" : ",") + std::to_string(i % 9 + 1);
+    return "{\"layers\":[{\"type\":\"tilelayer\", \"name\":\"ground\", \"data\":[" + data +
+           "]}], \"orientation\":\"orthogonal\", \"tileheight\":8, \"tilesets\":[" + EmbeddedSet +
+           "], \"tilewidth\":8, " + sizes + "}";
+}
+
+// A map is read with its cells as gids and no more (a guard of 16 MB); one
+// whose sizes refuse it, or whose layer holds another count of cells, keeps
+// none of them (a guard of 1 MB), wherever the sizes stand in the file.
+TEST(TiledBombsTest, JsonCellsAreKeptOnlyWhereTheyCanBeTheMap) {
+    constexpr size_t AsGids = size_t{16} << 20;
+    constexpr size_t None = size_t{1} << 20;
+    struct Case {
+        const char* name;
+        std::string sizes;
+        size_t guard;
+        std::string reason;  // empty: read
+    } cases[] = {
+        {"the map's size, its last width counting", "\"height\":1025, \"width\":40000, \"width\":1024",
+         AsGids, ""},
+        {"a width beyond the limit", "\"height\":1025, \"width\":40000", None,
+         "m: \"width\" is \"40000\"; it must be 1 to 32767"},
+        {"another count of cells", "\"height\":2, \"width\":3", None,
+         "m: layer \"ground\": the layer holds " + std::to_string(ManyCells) + " cells; the map has 6"},
+    };
+    const ReadTileSetFile noFiles = [](const std::string&, std::string*, std::string*) { return false; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = TmjOfManyCells(c.sizes);
+        TiledMap map;
+        std::string reason;
+        bool read;
+        {
+            Armed armed(c.guard);
+            read = ReadTiledMap(ReadTmjDocument, text, "m", noFiles, &map, &reason);
+        }
+        EXPECT_EQ(read, c.reason.empty()) << reason;
+        EXPECT_EQ(reason, c.reason);
+        if (!read) continue;
+        ASSERT_EQ(map.cells.size(), ManyCells);
+        bool same = true;
+        for (size_t i = 0; i < ManyCells && same; ++i) same = map.cells[i] == i % 9 + 1;
+        EXPECT_TRUE(same);
+    }
 }
 
 // A layer of the largest map whose data holds one cell: the claim is 4 GB of

@@ -314,6 +314,16 @@ TEST(TiledReadersTest, MalformedMapsAreRefusedNamingTheFileAndThePlace) {
          "m: layer \"ground\": cell 3 is -1, not a tile id"},
         {"JSON short data", true, Tmj("\"data\":[1,1]"),
          "m: layer \"ground\": the layer holds 2 cells; the map has 6"},
+        {"JSON cell cut inside a character", true,
+         Tmj("\"data\":[1,1,\"a" + [] {
+             std::string accents;
+             for (int i = 0; i < 30; ++i) accents += "\u00e9";
+             return accents;
+         }() + "\",1,1,1]"),
+         "m: layer \"ground\": cell 3 is \"a\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9, not a tile id"},
+        {"JSON cells where a number belongs", true,
+         Replace(Tmj("\"data\":[1,1,1,1,1,1]"), "\"width\":3,", "\"width\":{\"data\":[1,[2]]},"),
+         "m: \"width\" is \"{\"data\":[1,[2]]}\"; it must be 1 to 32767"},
     };
     for (const Case& c : cases) {
         TiledMap map;

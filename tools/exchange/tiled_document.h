@@ -55,7 +55,8 @@ struct TiledLayerRecord {
     std::string text;
     // TileList and GidArray: the gids up to the first that is not one, and
     // then the reason for that one (its place included); for GidArray also
-    // how many entries the array has.
+    // how many entries the array has, and gids only when those are as many
+    // as the map's cells (no other count can be the map).
     std::vector<uint32_t> gids;
     std::string gidRefusal;
     size_t entries = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tools/exchange/tiled_map_rules.h"
+#include "tools/exchange/tmj_tree.h"
 #include "tools/exchange/tmx_reader.h"
 
 namespace {
@@ -41,76 +42,58 @@ bool NestsTooDeep(const std::string& text) {
     return false;
 }
 
-// The value as compact JSON, cut after about `limit` characters: the walk
-// stops there, so neither the depth nor the size of the value matters.
-void AppendShort(const Json& value, size_t limit, std::string* out) {
-    if (out->size() >= limit) return;
-    if (value.is_array()) {
-        *out += '[';
-        bool first = true;
-        for (const Json& element : value) {
-            if (out->size() >= limit) return;
-            if (!first) *out += ',';
-            first = false;
-            AppendShort(element, limit, out);
-        }
-        *out += ']';
-    } else if (value.is_object()) {
-        *out += '{';
-        bool first = true;
-        for (auto member = value.begin(); member != value.end(); ++member) {
-            if (out->size() >= limit) return;
-            if (!first) *out += ',';
-            first = false;
-            *out += Json(member.key()).dump() + ':';
-            AppendShort(member.value(), limit, out);
-        }
-        *out += '}';
-    } else if (value.is_string()) {
-        *out += Json(value.get_ref<const std::string&>().substr(0, limit)).dump();
-    } else {
-        *out += value.dump();
-    }
-}
-
-std::string ShortText(const Json& value, size_t limit) {
-    std::string out;
-    AppendShort(value, limit, &out);
-    return out.substr(0, limit);
-}
-
-// Enough of a value for a refusal, which shows at most 24 characters of it.
-constexpr size_t ShownCharacters = 25;
-
-bool Parse(const std::string& text, const std::string& file, Json* json, std::string* reason) {
-    if (NestsTooDeep(text)) {
-        return Fail(reason, file, "arrays and objects nest more than " +
-                                      std::to_string(MaxJsonDepth) + " deep");
-    }
-    *json = Json::parse(text, nullptr, false);
-    if (json->is_discarded() || !json->is_object()) {
-        return Fail(reason, file, "not a JSON object that can be read");
-    }
-    return true;
-}
-
 std::string Text(const Json& object, const char* name) {
     const auto member = object.find(name);
     if (member == object.end() || !member->is_string()) return std::string();
     return member->get<std::string>();
 }
 
+// As written: a string as it is, anything else as compact JSON, cut to
+// TmjShownBytes; "" when absent.
+std::string Written(const Json& object, const char* name) {
+    const auto member = object.find(name);
+    if (member == object.end()) return std::string();
+    return member->is_string() ? CutText(member->get_ref<const std::string&>(), TmjShownBytes)
+                               : ShownJson(*member, TmjShownBytes);
+}
+
 TiledNumber NumberOf(const Json& object, const char* name) {
     TiledNumber number;
     number.what = std::string("\"") + name + "\"";
     number.absent = std::string("no \"") + name + "\"";
-    const auto member = object.find(name);
-    number.present = member != object.end();
-    if (number.present) {
-        number.text = member->is_string() ? member->get<std::string>().substr(0, ShownCharacters)
-                                         : ShortText(*member, ShownCharacters);
-    }
+    number.present = object.find(name) != object.end();
+    number.text = Written(object, name);
     return number;
+}
+
+// The cells a gid array must hold to be the map's: the map's width x height,
+// or 0 when those refuse the map, whose cells are then never needed.
+size_t MapCells(const TmjSurvey& survey) {
+    int64_t width, height;
+    std::string unused;
+    if (!ReadTiledNumber(NumberOf(survey.root, "width"), 1, TiledMaxMapSide, "", &width,
+                         &unused) ||
+        !ReadTiledNumber(NumberOf(survey.root, "height"), 1, TiledMaxMapSide, "", &height,
+                         &unused)) {
+        return 0;
+    }
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+enum class TmjFile { Map, TileSet };
+
+bool Parse(const std::string& text, const std::string& file, TmjFile kind, TmjTree* tree,
+           std::string* reason) {
+    if (NestsTooDeep(text)) {
+        return Fail(reason, file, "arrays and objects nest more than " +
+                                      std::to_string(MaxJsonDepth) + " deep");
+    }
+    TmjSurvey survey;
+    if (!SurveyTmj(text, {"width", "height"}, &survey) ||
+        !ReadTmjTree(text, survey, kind == TmjFile::Map ? MapCells(survey) : 0, tree)) {
+        return Fail(reason, file, "not a JSON object that can be read");
+    }
+    return true;
 }
 
 TiledTileSetRecord TileSetObject(const Json& object) {
@@ -131,7 +114,7 @@ TiledTileSetRecord TileSetObject(const Json& object) {
     return record;
 }
 
-void ReadLayerData(const Json& object, TiledLayerRecord* layer) {
+void ReadLayerData(Json& object, TmjTree* tree, TiledLayerRecord* layer) {
     layer->tiles = true;
     layer->width = NumberOf(object, "width");
     layer->height = NumberOf(object, "height");
@@ -148,24 +131,21 @@ void ReadLayerData(const Json& object, TiledLayerRecord* layer) {
             return;
         }
         layer->form = TiledDataForm::Base64;
-        layer->text = data->get<std::string>();
+        layer->text = std::move(data->get_ref<std::string&>());
         layer->compression = Text(object, "compression");
         return;
     }
-    if (!data->is_array()) {
+    TmjGidArray* cells = GidArrayOf(tree, *data);
+    if (cells == nullptr) {
         layer->dataRefusal = ": \"data\" is neither an array nor a string";
         return;
     }
     layer->form = TiledDataForm::GidArray;
-    layer->entries = data->size();
-    layer->gids.reserve(data->size());
-    for (const Json& gid : *data) {
-        if (!gid.is_number_unsigned() || gid.get<uint64_t>() > UINT32_MAX) {
-            layer->gidRefusal = "cell " + std::to_string(layer->gids.size() + 1) + " is " +
-                                ShortText(gid, 24) + ", not a tile id";
-            return;
-        }
-        layer->gids.push_back(static_cast<uint32_t>(gid.get<uint64_t>()));
+    layer->entries = cells->entries;
+    layer->gids = std::move(cells->gids);
+    if (cells->otherPlace != 0) {
+        layer->gidRefusal = "cell " + std::to_string(cells->otherPlace) + " is " +
+                            CutText(cells->otherShown, 24) + ", not a tile id";
     }
 }
 
@@ -177,19 +157,10 @@ std::string LayerKind(const std::string& type) {
     return type + " layer";
 }
 
-// As written: a string as it is, anything else as compact JSON; "" when
-// absent.
-std::string Written(const Json& object, const char* name) {
-    const auto member = object.find(name);
-    if (member == object.end()) return std::string();
-    return member->is_string() ? member->get<std::string>().substr(0, ShownCharacters)
-                               : ShortText(*member, ShownCharacters);
-}
-
 // The layers of the array in the order Tiled draws them, each group's after
 // the group itself. The nesting is bounded by MaxJsonDepth.
-void ReadLayers(const Json& layers, int depth, TiledDocument* document) {
-    for (const Json& entry : layers) {
+void ReadLayers(Json& layers, int depth, TmjTree* tree, TiledDocument* document) {
+    for (Json& entry : layers) {
         if (!document->layerRefusal.empty()) return;
         if (!entry.is_object()) {
             document->layerRefusal = "a layer is not an object";
@@ -206,11 +177,11 @@ void ReadLayers(const Json& layers, int depth, TiledDocument* document) {
         layer.offsetX = Written(entry, "offsetx");
         layer.offsetY = Written(entry, "offsety");
         layer.tint = Written(entry, "tintcolor");
-        if (type == "tilelayer") ReadLayerData(entry, &layer);
+        if (type == "tilelayer") ReadLayerData(entry, tree, &layer);
         document->layers.push_back(std::move(layer));
         const auto children = entry.find("layers");
         if (type == "group" && children != entry.end() && children->is_array()) {
-            ReadLayers(*children, depth + 1, document);
+            ReadLayers(*children, depth + 1, tree, document);
         }
     }
 }
@@ -219,17 +190,18 @@ void ReadLayers(const Json& layers, int depth, TiledDocument* document) {
 
 bool ReadTsj(const std::string& text, const std::string& tileSetPath, TiledTileSet* tileSet,
              std::string* reason) {
-    Json json;
-    if (!Parse(text, tileSetPath, &json, reason)) return false;
-    return ReadTiledTileSet(TileSetObject(json), tileSetPath, tileSet, reason);
+    TmjTree tree;
+    if (!Parse(text, tileSetPath, TmjFile::TileSet, &tree, reason)) return false;
+    return ReadTiledTileSet(TileSetObject(tree.root), tileSetPath, tileSet, reason);
 }
 
 bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
                      const ReadTileSetFile& readTileSet, TiledDocument* document,
                      std::string* reason) {
     *document = TiledDocument();
-    Json json;
-    if (!Parse(text, mapPath, &json, reason)) return false;
+    TmjTree tree;
+    if (!Parse(text, mapPath, TmjFile::Map, &tree, reason)) return false;
+    const Json& json = tree.root;
     document->orientation = Text(json, "orientation");
     const auto infinite = json.find("infinite");
     document->infinite = infinite != json.end() && infinite->is_boolean() && infinite->get<bool>();
@@ -254,7 +226,7 @@ bool ReadTmjDocument(const std::string& text, const std::string& mapPath,
         }
     }
 
-    const auto layers = json.find("layers");
-    if (layers != json.end() && layers->is_array()) ReadLayers(*layers, 0, document);
+    const auto layers = tree.root.find("layers");
+    if (layers != tree.root.end() && layers->is_array()) ReadLayers(*layers, 0, &tree, document);
     return true;
 }

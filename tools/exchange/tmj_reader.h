@@ -4,6 +4,8 @@
 // reader (tools/exchange/tmx_reader.h), for the same rules: groups hold
 // their layers in "layers"; a layer's data is an array of gids or a base64
 // string (plain, zlib or gzip); external tile sets may be .tsx or .tsj.
+// An array of gids costs 4 bytes a cell, and nothing when it cannot be the
+// map's (tools/exchange/tmj_tree.h).
 
 #include <string>
 
