@@ -1,7 +1,7 @@
 #pragma once
-// The scale of a display's captioned window, as its settings ask: theirs, or
-// the largest whose window (the frame's size times it, with the caption and
-// frame around) fits the screen's work area.
+// A display's captioned window: its scale, as the settings ask (theirs, or
+// the largest whose window, the frame's size times it with the caption and
+// frame around, fits the screen's work area), and the window itself.
 
 #include <cstdint>
 
@@ -24,4 +24,18 @@ inline int32_t WindowScale(const WindowSettings& settings, int32_t width, int32_
         ++scale;
     }
     return scale;
+}
+
+// The captioned window whose client area is clientWidth x clientHeight,
+// shown; null when the system refuses it (GetLastError says why).
+inline HWND CreateCaptionedWindow(const WindowSettings& settings, int32_t clientWidth,
+                                  int32_t clientHeight) {
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
+    const HWND window = CreateWindowExA(
+        0, settings.windowClass, settings.title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+        nullptr, settings.instance, nullptr);
+    if (window != nullptr) ShowWindow(window, SW_RESTORE);
+    return window;
 }

@@ -42,17 +42,11 @@ void DirectDrawDisplay::ShowOnDesktop(const std::string& reason) {
 
 void DirectDrawDisplay::ShowInWindow(const WindowSettings& settings) {
     const int32_t scale = WindowScale(settings, width, height, WS_CAPTION);
-    RECT outer{0, 0, width * scale, height * scale};
-    AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
-    window = CreateWindowExA(0, settings.windowClass, settings.title,
-                             WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
-                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                             settings.instance, nullptr);
+    window = CreateCaptionedWindow(settings, width * scale, height * scale);
     if (window == nullptr) {
         setupFailure = GetLastPlatformError();
         return;
     }
-    ShowWindow(window, SW_RESTORE);
     UpdateWindow(window);
     if (!ShowThroughGdi("a window was asked for (--window)", width * scale, height * scale)) return;
     if (ReportWanted()) {

@@ -40,18 +40,8 @@ const std::vector<Program> Programs = {
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
-class SuiteEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!MakeSuiteFiles("/tmp/demo-e2e-XXXXXX", DEMO_ASSETS_PATH, suiteFiles)) return;
-        std::string reason;
-        if (!LoadSceneData(suiteFiles.data, sceneData, reason))
-            suiteFiles.failure = "the default data set cannot be read: " + reason;
-    }
-    void TearDown() override { RemoveSuiteFiles(suiteFiles); }
-};
-::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new SceneSuiteEnvironment("/tmp/demo-e2e-XXXXXX", suiteFiles, sceneData));
 
 // The processor time the process has used, user and system, in seconds
 // (/proc/PID/stat: fields 14 and 15, counted after the command's parenthesis).

@@ -30,18 +30,8 @@ const Program Programs[] = {
 SuiteFiles suiteFiles;
 SceneData sceneData;
 
-class SuiteEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!MakeSuiteFiles("/tmp/demo-live-XXXXXX", DEMO_ASSETS_PATH, suiteFiles)) return;
-        std::string reason;
-        if (!LoadSceneData(suiteFiles.data, sceneData, reason))
-            suiteFiles.failure = "the default data set cannot be read: " + reason;
-    }
-    void TearDown() override { RemoveSuiteFiles(suiteFiles); }
-};
-::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new SuiteEnvironment);
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new SceneSuiteEnvironment("/tmp/demo-live-XXXXXX", suiteFiles, sceneData));
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -468,3 +468,12 @@ int64_t ProgramWindowTest::ExpectRendered(const RgbImage& shot, const std::vecto
                   << " (screenshot in " << saved << ", the renderings beside it)";
     return 0;
 }
+
+void SceneSuiteEnvironment::SetUp() {
+    if (!MakeSuiteFiles(pattern, DEMO_ASSETS_PATH, suite)) return;
+    std::string reason;
+    if (!LoadSceneData(suite.data, scene, reason))
+        suite.failure = "the default data set cannot be read: " + reason;
+}
+
+void SceneSuiteEnvironment::TearDown() { RemoveSuiteFiles(suite); }

@@ -77,6 +77,23 @@ struct WaitLimits {
     Milliseconds settle;  // for the frames that show the latest input
 };
 
+// The files of a suite whose cases run the programs on the default data set:
+// SetUp makes them (under a directory named after pattern, as mkdtemp takes
+// it) and reads the set into scene; suite.failure says what went wrong.
+// TearDown removes them.
+class SceneSuiteEnvironment : public ::testing::Environment {
+public:
+    SceneSuiteEnvironment(const char* pattern, SuiteFiles& suite, SceneData& scene)
+        : pattern(pattern), suite(suite), scene(scene) {}
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    const char* pattern;
+    SuiteFiles& suite;
+    SceneData& scene;
+};
+
 // A program started on its own X server. SetUp starts the server (or skips
 // the case without the X tools, except under CI); TearDown ends the program
 // with EndProgram and stops the server. Param() is the case's program: a
