@@ -6,11 +6,13 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { readBehaviourTable } from "./behaviour_table.mjs";
 import { behaviours } from "./behaviours.mjs";
 import { closePage, openPage, programs, startBrowser, stopBrowser } from "./page_fixture.mjs";
 
-const tableFile = path.join(import.meta.dirname, "..", "behaviours", "behaviours.md");
+// import.meta.dirname needs Node 20; Debian 12 has 18.
+const tableFile = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "behaviours", "behaviours.md");
 const rows = readBehaviourTable(tableFile);
 
 before(startBrowser);
