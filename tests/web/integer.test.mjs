@@ -2,26 +2,14 @@
 // shows its 640 x 480 frame at the largest whole factor, 1280 x 960, centred
 // with black beside it, and what reaches the screen (the page's own
 // screenshot) is the canvas's frame with every pixel a crisp 2 x 2 block.
-// Environment: DEMO_WEB (the site, build/site), CHROMIUM.
+// Environment: as pages.test.mjs (DEMO_WEB, DEMO_ASSETS, DEMO_WEB_DATA, CHROMIUM).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import zlib from "node:zlib";
-import { chromium } from "playwright-core";
-import { serve } from "./serve.mjs";
+import { serverUrl, startBrowser, stopBrowser, theBrowser } from "./page_fixture.mjs";
 
-const webDir = process.env.DEMO_WEB;
-if (!webDir) throw new Error("DEMO_WEB is not set");
-
-let server;
-let browser;
-before(async () => {
-  server = await serve(webDir);
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+before(startBrowser);
+after(stopBrowser);
 
 // A PNG as Chromium writes its screenshots (8 bits, RGB or RGBA, not
 // interlaced) as RGBA bytes, top row first.
@@ -72,12 +60,12 @@ function readPng(file) {
 
 test("demo-ddraw ?integer: the frame at twice its size, centred in black, each pixel a 2 x 2 block", async () => {
   const viewport = { width: 1400, height: 1200 };
-  const context = await browser.newContext({ viewport });
+  const context = await theBrowser().newContext({ viewport });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
   page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  await page.goto(`${server.url}/demo-ddraw.html?integer`);
+  await page.goto(`${serverUrl()}/demo-ddraw.html?integer`);
   await page.waitForFunction(() => window.demo && window.demo.demoPage.puts > 2, null, { timeout: 20000 });
 
   const box = await page.evaluate(() => {

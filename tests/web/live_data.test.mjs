@@ -7,33 +7,12 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
-import { serve } from "./serve.mjs";
 import { readBmp8 } from "./bmp.mjs";
+import { dataDir, scratch, serverUrl, startBrowser, stopBrowser, theBrowser, tool } from "./page_fixture.mjs";
 
-const env = (name) => {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set`);
-  return value;
-};
-const webDir = env("DEMO_WEB");
-const tool = env("DEMO_ASSETS");
-const dataDir = env("DEMO_WEB_DATA");
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "demo-web-live-"));
-
-let server;
-let browser;
-before(async () => {
-  server = await serve(webDir);
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
+before(startBrowser);
+after(stopBrowser);
 
 // The tool's frame of the set in data, as RGBA bytes.
 function render(data, width, height, frames, mouse) {
@@ -69,13 +48,13 @@ test("demo-gdi: files chosen while it runs replace its set in the same run; a re
   const palette = fs.readFileSync(path.join(dataDir, "palette.bin")).map((byte) => 255 - byte);
   fs.writeFileSync(path.join(inverted, "palette.bin"), palette);
 
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await theBrowser().newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const errors = [];
   const consoleErrors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
   page.on("console", (message) => { if (message.type() === "error") consoleErrors.push(message.text()); });
-  await page.goto(`${server.url}/demo-gdi.html`);
+  await page.goto(`${serverUrl()}/demo-gdi.html`);
   await page.waitForFunction(() => window.demo && window.demo.demoPage.puts > 2, null, { timeout: 20000 });
 
   const mouse = [300, 150];
