@@ -1,8 +1,10 @@
-# demo_add_test(name LABEL label SOURCES ... [LIBS ...] [ENVIRONMENT ...])
+# demo_add_test(name LABEL label SOURCES ... [LIBS ...] [ENVIRONMENT ...] [PROGRAMS ...])
 # One GoogleTest executable registered with CTest under one label; under
-# emscripten, where node runs it, the label is web.
+# emscripten, where node runs it, the label is web. Each of PROGRAMS (demo-gdi,
+# demo-ddraw, demo-assets) is built first, and the test knows its file as
+# DEMO_GDI_PATH, DEMO_DDRAW_PATH or DEMO_ASSETS_PATH.
 function(demo_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;PROGRAMS" ${ARGN})
   if(NOT TARGET GTest::gtest_main)
     demo_require_package(GTest PACKAGE libgtest-dev SETUP test)
   endif()
@@ -10,6 +12,12 @@ function(demo_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(program ${T_PROGRAMS})
+    string(REGEX REPLACE "^demo-" "" short ${program})
+    string(TOUPPER ${short} short)
+    target_compile_definitions(${name} PRIVATE DEMO_${short}_PATH="$<TARGET_FILE:${program}>")
+    add_dependencies(${name} ${program})
+  endforeach()
   if(EMSCRIPTEN)
     set(T_LABEL web)
   endif()

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/ddraw/desktop_picture.h"
@@ -18,6 +20,25 @@ struct Placement {
     ScreenRectangle shown;
 };
 
+// A 640 x 480 frame fitted to each screen lands where the case says, on rows
+// whose stride keeps them 4-byte aligned.
+template <size_t Count>
+void ExpectPlacements(const Placement (&placements)[Count], PictureFit fit) {
+    for (const Placement& placement : placements) {
+        SCOPED_TRACE(std::to_string(placement.screenWidth) + " x " +
+                     std::to_string(placement.screenHeight));
+        DesktopPicture picture;
+        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480, fit));
+        const ScreenRectangle& shown = picture.Shown();
+        EXPECT_EQ(shown.x, placement.shown.x);
+        EXPECT_EQ(shown.y, placement.shown.y);
+        EXPECT_EQ(shown.w, placement.shown.w);
+        EXPECT_EQ(shown.h, placement.shown.h);
+        EXPECT_EQ(picture.Stride() % 4, 0);
+        EXPECT_GE(picture.Stride(), shown.w);
+    }
+}
+
 TEST(DesktopPictureTest, FrameTakesTheLargestCentredRectangleOfItsAspect) {
     const Placement placements[] = {
         {640, 480, {0, 0, 640, 480}},       // the frame's own mode: 1:1
@@ -28,20 +49,7 @@ TEST(DesktopPictureTest, FrameTakesTheLargestCentredRectangleOfItsAspect) {
         {641, 480, {0, 0, 640, 480}},       // one spare column goes to the right
         {320, 200, {27, 0, 266, 200}},      // smaller than the frame
     };
-    for (const Placement& placement : placements) {
-        SCOPED_TRACE(std::to_string(placement.screenWidth) + " x " +
-                     std::to_string(placement.screenHeight));
-        DesktopPicture picture;
-        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480,
-                                PictureFit::Aspect));
-        const ScreenRectangle& shown = picture.Shown();
-        EXPECT_EQ(shown.x, placement.shown.x);
-        EXPECT_EQ(shown.y, placement.shown.y);
-        EXPECT_EQ(shown.w, placement.shown.w);
-        EXPECT_EQ(shown.h, placement.shown.h);
-        EXPECT_EQ(picture.Stride() % 4, 0);
-        EXPECT_GE(picture.Stride(), shown.w);
-    }
+    ExpectPlacements(placements, PictureFit::Aspect);
 }
 
 // --integer: the largest whole multiple of the frame, centred; a screen too
@@ -53,18 +61,7 @@ TEST(DesktopPictureTest, WholeFactorTakesTheLargestMultipleThatFits) {
         {1280, 960, {0, 0, 1280, 960}},
         {320, 200, {27, 0, 266, 200}},
     };
-    for (const Placement& placement : placements) {
-        SCOPED_TRACE(std::to_string(placement.screenWidth) + " x " +
-                     std::to_string(placement.screenHeight));
-        DesktopPicture picture;
-        ASSERT_TRUE(picture.Fit(placement.screenWidth, placement.screenHeight, 640, 480,
-                                PictureFit::WholeFactor));
-        const ScreenRectangle& shown = picture.Shown();
-        EXPECT_EQ(shown.x, placement.shown.x);
-        EXPECT_EQ(shown.y, placement.shown.y);
-        EXPECT_EQ(shown.w, placement.shown.w);
-        EXPECT_EQ(shown.h, placement.shown.h);
-    }
+    ExpectPlacements(placements, PictureFit::WholeFactor);
 }
 
 TEST(DesktopPictureTest, SizesWithNothingToShowAreRefused) {

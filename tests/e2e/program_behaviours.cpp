@@ -6,6 +6,7 @@
 
 #include "programs/options.h"
 #include "programs/program_table.h"
+#include "tests/e2e/scaled_picture.h"
 #include "tests/e2e/scene_clock.h"
 
 namespace fs = std::filesystem;
@@ -27,31 +28,6 @@ const std::vector<ProgramBehaviour>& ProgramBehaviours() {
 }
 
 namespace {
-
-// Each pixel of image as a scale x scale block.
-RgbImage Enlarged(const RgbImage& image, int32_t scale) {
-    RgbImage large;
-    large.width = image.width * scale;
-    large.height = image.height * scale;
-    large.pixels.resize(size_t(large.width) * size_t(large.height));
-    for (int32_t y = 0; y < large.height; ++y)
-        for (int32_t x = 0; x < large.width; ++x)
-            large.pixels[size_t(y) * size_t(large.width) + size_t(x)] =
-                image.At(x / scale, y / scale);
-    return large;
-}
-
-PixelMask Enlarged(const PixelMask& mask, int32_t scale) {
-    PixelMask large;
-    large.width = mask.width * scale;
-    large.height = mask.height * scale;
-    large.keep.resize(size_t(large.width) * size_t(large.height));
-    for (int32_t y = 0; y < large.height; ++y)
-        for (int32_t x = 0; x < large.width; ++x)
-            large.keep[size_t(y) * size_t(large.width) + size_t(x)] =
-                mask.keep[size_t(y / scale) * size_t(mask.width) + size_t(x / scale)];
-    return large;
-}
 
 // The frames that show a move of the pointer have reached the screen.
 constexpr Milliseconds PointerSettles(300);
@@ -225,13 +201,17 @@ void ProgramWindowTest::Scale() {
     const int32_t cornerY = height - 1;
     IndexedImage frame;
     ASSERT_NO_FATAL_FAILURE(RenderFrame(width, height, cornerX, cornerY, frame));
-    const RgbImage expected = Enlarged(ToColours(scene, frame), Factor);
-    const PixelMask steady =
-        Enlarged(SteadyPixels(scene, Layout(), cornerX, cornerY, CornerPixels::Keep), Factor);
+    const RgbImage expected = ToColours(scene, frame);
+    const PixelMask steady = SteadyPixels(scene, Layout(), cornerX, cornerY, CornerPixels::Keep);
 
     MovePointer(window, width * Factor - 1, height * Factor - 1);
-    ExpectScreen(window, "scaled-scene",
-                 [&](const RgbImage& shown) { return CompareColours(shown, expected, steady); });
+    const ScaledPicture picture{{0, 0, width * Factor, height * Factor}, Factor};
+    ExpectScreen(window, "scaled-scene", [&](const RgbImage& shown) {
+        RgbImage shownFrame;
+        std::string reason;
+        if (!FrameOfScaledPicture(shown, picture, shownFrame, reason)) return reason;
+        return CompareColours(shownFrame, expected, steady);
+    });
 }
 
 void ProgramWindowTest::MissingMap() {
