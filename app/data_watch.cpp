@@ -12,6 +12,12 @@ HANDLE watch = INVALID_HANDLE_VALUE;
 std::string watchedDirectory;
 bool changePending = false;
 Clock::time_point lastChange;
+// The path's folder was missing when it was to be watched again (a set
+// swapped by moving the old folder aside first): tried again every quiet time.
+bool watchLost = false;
+Clock::time_point lastTry;
+
+constexpr std::chrono::milliseconds Quiet(DataQuietMilliseconds);
 
 bool Watching() { return watch != INVALID_HANDLE_VALUE && watch != nullptr; }
 
@@ -22,6 +28,19 @@ void WatchPath() {
     watch = FindFirstChangeNotificationA(watchedDirectory.c_str(), FALSE,
                                          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
                                              FILE_NOTIFY_CHANGE_LAST_WRITE);
+}
+
+// Once the path can be watched again, the folder there is another one: a
+// change, reported when it has been quiet as any other.
+void WatchLostPath() {
+    const Clock::time_point now = Clock::now();
+    if (now - lastTry < Quiet) return;
+    lastTry = now;
+    WatchPath();
+    if (!Watching()) return;
+    watchLost = false;
+    changePending = true;
+    lastChange = now;
 }
 
 }  // namespace
@@ -36,9 +55,11 @@ void StopDataWatch() {
     if (Watching()) FindCloseChangeNotification(watch);
     watch = INVALID_HANDLE_VALUE;
     changePending = false;
+    watchLost = false;
 }
 
 bool DataChangeSettled() {
+    if (watchLost) WatchLostPath();
     if (!Watching()) return false;
     // Every write restarts the quiet time.
     if (WaitForSingleObject(watch, 0) == WAIT_OBJECT_0) {
@@ -48,16 +69,22 @@ bool DataChangeSettled() {
         return false;
     }
     if (!changePending) return false;
-    if (Clock::now() - lastChange < std::chrono::milliseconds(DataQuietMilliseconds)) return false;
+    if (Clock::now() - lastChange < Quiet) return false;
     changePending = false;
     // Watched again by its path before the set is read: the folder there now
     // is the one read, and a change to it from here on is seen.
     FindCloseChangeNotification(watch);
     WatchPath();
+    watchLost = !Watching();
+    lastTry = Clock::now();
     return true;
 }
 
 void WaitForMessageOrDataChange() {
+    if (watchLost) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD{DataQuietMilliseconds}, QS_ALLINPUT);
+        return;
+    }
     if (!Watching()) {
         WaitMessage();
         return;

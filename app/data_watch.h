@@ -15,8 +15,10 @@ void StartDataWatch(const std::string& directory);
 void StopDataWatch();
 
 // Looks without waiting; true once for each change that has settled, when the
-// directory's path is watched anew. Called once per pass of the shell's loop;
-// allocates nothing until a change settles.
+// directory's path is watched anew. A path whose folder is missing at that
+// moment is tried again every quiet time until it can be watched, which
+// counts as a change. Called once per pass of the shell's loop; allocates
+// nothing until a change settles.
 bool DataChangeSettled();
 
 // The shell's wait while no frames run: as WaitMessage, and also until the

@@ -370,7 +370,8 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC* description, IDirectDrawS
 
 HRESULT DirectDrawObject::CreatePalette(DWORD flags, PALETTEENTRY* entries,
                                         IDirectDrawPalette** palette, IUnknown* outer) {
-    if ((flags & ~DDPCAPS_ALLOW256) != DDPCAPS_8BIT || entries == nullptr || palette == nullptr || outer != nullptr) {
+    const DWORD kind = flags & ~DWORD{DDPCAPS_ALLOW256};
+    if (kind != DDPCAPS_8BIT || entries == nullptr || palette == nullptr || outer != nullptr) {
         return Failure("CreatePalette: only 256-entry palettes (DDPCAPS_8BIT)");
     }
     *palette = new Palette(entries);

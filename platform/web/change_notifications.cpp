@@ -80,7 +80,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         }
         return WAIT_TIMEOUT;
     };
-    if (firstSignalled() != WAIT_TIMEOUT) return firstSignalled();
+    const DWORD already = firstSignalled();
+    if (already != WAIT_TIMEOUT) return already;
     if (milliseconds == INFINITE) {
         WaitMessage();
     } else if (!layer::BeginWait()) {

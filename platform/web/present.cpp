@@ -27,8 +27,12 @@ EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
     Module.demoYielded = performance.now();
 });
 
-EM_JS(int, YieldIsDue, (), {
-    return performance.now() - (Module.demoYielded || 0) >= 16 ? 1 : 0;
+// An unpaced loop yields after one refresh at 60 Hz: the page does not say
+// its own rate.
+constexpr double UnpacedYieldMilliseconds = 16;
+
+EM_JS(int, YieldIsDue, (double milliseconds), {
+    return performance.now() - (Module.demoYielded || 0) >= milliseconds ? 1 : 0;
 });
 
 EM_ASYNC_JS(void, YieldToPage, (), {
@@ -50,7 +54,7 @@ void Show(const uint32_t* pixels, int32_t width, int32_t height, Pacing pacing) 
     if (state.settings.verticalSync == VerticalSync::On) {
         WaitForAnimationFrame();
         ++state.counts.pacedPresents;
-    } else if (YieldIsDue()) {
+    } else if (YieldIsDue(UnpacedYieldMilliseconds)) {
         YieldToPage();
     }
 }

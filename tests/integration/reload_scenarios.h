@@ -5,8 +5,10 @@
 // program the including test file links (see program_run.h), after
 // program_scenarios.h.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -190,6 +192,53 @@ TEST(ProgramReloadTest, RefusedSaveChangesNothingAndTheNextSaveIsTaken) {
 
     WriteBytes(mapPath, changed);
     ExpectSameFrame(last, RenderReference(lastNumber, 0, 0, {}, "picture", directory));
+}
+
+// A set swapped by moving the old folder aside before the new one is moved
+// in: the program finds no folder at the path for that moment, watches the
+// new one once it is there, and shows it.
+TEST(ProgramReloadTest, FolderMovedAsideAndReplacedIsWatchedAgain) {
+    const std::string directory = CopyOfDataSet("aside");
+    const std::string replacement = CopyOfDataSet("aside-new");
+    const std::string aside = directory + ".aside";
+    ASSERT_EQ(std::system(("rm -rf " + Quoted(aside)).c_str()), 0);
+    WriteBytes(replacement + "/palette.bin", ChangedFile("palette.bin"));
+    ProgramRun run;
+    std::atomic<bool> movedIn{false};
+    std::thread mover;
+    run.AfterFrame(5, [&] {
+        mover = std::thread([&] {
+            std::rename(directory.c_str(), aside.c_str());
+            // Longer than the quiet time: the program looks for the folder
+            // while none is there.
+            std::this_thread::sleep_for(std::chrono::milliseconds(4 * DataQuietMilliseconds));
+            std::rename(replacement.c_str(), directory.c_str());
+            movedIn = true;
+        });
+    });
+    // A second after the new folder is in, the run ends on the frame shown.
+    ReloadClock::time_point seenMovedIn{};
+    ShownFrame last;
+    int64_t lastNumber = 0;
+    run.EveryPass([&](int64_t) {
+        if (lastNumber != 0 || !movedIn) return;
+        const ReloadClock::time_point now = ReloadClock::now();
+        if (seenMovedIn == ReloadClock::time_point{}) seenMovedIn = now;
+        if (now - seenMovedIn < std::chrono::seconds(1)) return;
+        last = run.lastRunFrame;
+        lastNumber = run.runFrames;
+        TestKey(VK_ESCAPE, KeyAction::Press);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.RunWinMain(directory), 0);
+    if (mover.joinable()) mover.join();
+    // At most the refusal of the reload that found no folder.
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    ASSERT_GT(lastNumber, 5);
+    const ReferenceFrame after = RenderReference(lastNumber, 0, 0, {}, "picture", directory);
+    EXPECT_FALSE(SameFrame(RenderReference(lastNumber, 0, 0, {}), after));
+    ExpectSameFrame(last, after);
 }
 
 // F5 reloads before the next frame, without waiting for the directory to be

@@ -78,16 +78,6 @@ std::vector<StampEntry> ReadStamp(const std::string& path,
     return entries;
 }
 
-bool StampHolds(const std::vector<StampEntry>& stamp, const std::string& name,
-                const std::vector<uint8_t>& bytes) {
-    for (const StampEntry& entry : stamp) {
-        if (entry.name == name && entry.size == bytes.size() && entry.digest == Digest(bytes)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<std::string> UsersFiles(const std::vector<FileContents>& files,
                                     const std::vector<StampEntry>& stamp) {
     std::vector<std::string> theirs;

@@ -39,10 +39,6 @@ std::vector<uint8_t> EncodeStamp(const std::vector<FileContents>& files, const c
 std::vector<StampEntry> ReadStamp(const std::string& path,
                                   const std::vector<std::string>& headings);
 
-// True when the stamp lists name with exactly these bytes.
-bool StampHolds(const std::vector<StampEntry>& stamp, const std::string& name,
-                const std::vector<uint8_t>& bytes);
-
 // The names of the files already in place that files would change and that
 // are not as the stamp says the tool left them: a user's (the stamp's own file
 // is never one). The files in place

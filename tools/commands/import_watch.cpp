@@ -18,6 +18,7 @@
 
 #include "tools/commands/data_stamp.h"
 #include "tools/commands/interrupts.h"
+#include "tools/commands/paths.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ constexpr uint32_t FolderEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MO
 std::string FolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;
-}
-
-std::string NameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
 }
 
 // The folders of the inputs under inotify. A folder is known by its watch
@@ -62,7 +59,7 @@ public:
         for (const std::string& input : inputs) {
             const int watch = inotify_add_watch(descriptor_, FolderOf(input).c_str(), FolderEvents);
             if (watch < 0) continue;
-            watched[watch].inputs.emplace(NameOf(input), input);
+            watched[watch].inputs.emplace(FileNameOf(input), input);
         }
         for (const auto& [watch, folder] : folders_) {
             if (watched.count(watch) == 0) inotify_rm_watch(descriptor_, watch);
