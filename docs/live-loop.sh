@@ -8,6 +8,8 @@
 # shots are put together with ImageMagick.
 #   docs/live-loop.sh [BUILD_DIR]      (default: build; scripts/run.sh builds it)
 set -eu
+# BUILD_DIR and docs/ are the project's, wherever this is called from.
+cd "$(dirname "$0")/.."
 build=${1:-build}
 work=$(mktemp -d)
 watch_pid=

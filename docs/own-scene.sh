@@ -9,6 +9,8 @@
 #   mirrored tiles into the tile set;
 # - in an image editor: korea.png, the corner emblem, mirrored.
 set -eu
+# BUILD_DIR and docs/ are the project's, wherever this is called from.
+cd "$(dirname "$0")/.."
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

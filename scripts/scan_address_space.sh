@@ -5,8 +5,8 @@
 # The commands that write (make, render's images and GIFs, export, import of
 # TMX and Tiled JSON) write into an empty folder on every run: with status 0
 # it must then hold exactly what the same command wrote without a limit, with
-# status 1 no file at all (nothing half-written, no temporary), and the tool's
-# status 1 is exactly one line.
+# status 1 no file at all (nothing half-written, no temporary, no set
+# folder), and the tool's status 1 is exactly one line.
 #
 #   scripts/scan_address_space.sh [BUILD_DIR]
 #
@@ -95,8 +95,11 @@ run() {
       outcome="status 0 writing other than an unlimited run: $(diff -rq "$reference" "$out" 2>&1 | head -n 3 | tr '\n' ' ')"
     fi
   elif [ $status -eq 1 ]; then
+    # Left behind: any file, and any hidden folder (a set's own folder,
+    # .NAME.new-PID-XXXXXX, must go with its run); the target's folder may stay.
     local left=
-    [ -n "$reference" ] && left=$(cd "$out" && find . -mindepth 1 ! -type d | head -n 5 | tr '\n' ' ')
+    [ -n "$reference" ] &&
+      left=$(cd "$out" && find . -mindepth 1 \( ! -type d -o -name '.*' \) | head -n 5 | tr '\n' ' ')
     if ! tail -n 1 "$scratch/err" | grep -q "^$(basename "$1"): "; then
       outcome="status 1 without the program's line"
     elif [ "$(basename "$1")" = demo-assets ] && [ "$(wc -l <"$scratch/err")" -ne 1 ]; then

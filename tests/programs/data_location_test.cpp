@@ -8,12 +8,14 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "assets/data_set_files.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -123,6 +125,23 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/palisto/map.bin"));
     EXPECT_FALSE(fs::exists(prefix + "/share/palisto/.made-by-demo-assets"))
         << "the build's stamp is not part of the set";
+    // The six files of the default set and nothing else, whatever else the
+    // build's data folder holds (a user's edits, saved frames): each the
+    // bytes the installed tool makes.
+    const std::string fresh = root + "/fresh";
+    const CommandResult made = RunCommand({prefix + "/bin/demo-assets", "make", fresh},
+                                          ChildEnvironment({}, {}), Limit);
+    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.output;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(prefix + "/share/palisto"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> six(std::begin(DataSetFileNames), std::end(DataSetFileNames));
+    std::sort(six.begin(), six.end());
+    EXPECT_EQ(names, six) << "the installed data folder";
+    for (const char* name : DataSetFileNames)
+        EXPECT_TRUE(ReadAll(prefix + "/share/palisto/" + name) == ReadAll(fresh + "/" + name))
+            << name << " is not the tool's";
 
     const Ran ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
     ASSERT_TRUE(ran.ended);

@@ -53,6 +53,28 @@ const twoSecondsOfCanvas = (page) => page.evaluate(() => new Promise((resolve) =
   requestAnimationFrame(count);
 }));
 
+// The arrows, the tool's name of each, and the way each moves the view.
+const arrows = [
+  { code: "ArrowRight", key: "right", along: [1, 0] },
+  { code: "ArrowLeft", key: "left", along: [-1, 0] },
+  { code: "ArrowDown", key: "down", along: [0, 1] },
+  { code: "ArrowUp", key: "up", along: [0, -1] },
+];
+
+// The share of the pixels of after that are before's k pixels further along
+// (dx, dy): the view moved by k that way, the map's pixels came k back.
+function shareMoved(after, before, { width, height }, [dx, dy], k) {
+  let same = 0;
+  let compared = 0;
+  for (let y = Math.max(0, -dy * k); y < Math.min(height, height - dy * k); ++y) {
+    for (let x = Math.max(0, -dx * k); x < Math.min(width, width - dx * k); ++x) {
+      ++compared;
+      if (after.readUInt32LE(4 * (y * width + x)) === before.readUInt32LE(4 * ((y + dy * k) * width + x + dx * k))) ++same;
+    }
+  }
+  return same / compared;
+}
+
 export const behaviours = {
   async scene(program, open) {
     const { name, width, height } = program;
@@ -79,31 +101,59 @@ export const behaviours = {
       .equals(render(width, height, { frames: frames[1], mouse: at[1] })), "the tool's block stays put when its pointer moves");
   },
 
-  // One tap of an arrow is one step: the view moves by the run step's
-  // offset, whenever the step came, so the tool's frame with the key held in
-  // frame 1 alone is the page's. Against the same frame without the step,
-  // the map has moved 3 pixels left (the sprites stay where they were).
+  // Each arrow in turn, tapped once and then held. A tap is one step: the
+  // view moves by the run step's offset, whenever the step came, so the
+  // tool's frame with the keys so far, each held in frames of its own, is the
+  // page's; against the same frame without the tap, the map has moved 3
+  // pixels along the key (the sprites stay where they were). Held, the key
+  // steps once in every frame composed while it was down, as the page counts
+  // them from its down to its up, and the tool's frame with the key held as
+  // long is the page's. Paused while the tool searches, so that the frames
+  // shown stay among the first it renders.
   async tap(program, open) {
     const { width, height } = program;
     const page = await open(program.name);
     const mouse = pointerOf(program);
     await movePointer(page, ...mouse);
-    await tap(page, "ArrowRight");
-    await framesPass(page, 6);
-    const tapped = await shownFrame(page);
-    const frame = expectFrameOfRun(program, tapped, { mouse, hold: ["right@1-1"] }, "after one tap of the right arrow");
-    const still = render(width, height, { frames: frame, mouse });
-    const matches = (dx) => {
-      let count = 0;
-      for (let y = 0; y < height; ++y) {
-        for (let x = 0; x + dx < width; ++x) {
-          if (tapped.pixels.readUInt32LE(4 * (y * width + x)) === still.readUInt32LE(4 * (y * width + x + dx))) ++count;
-        }
-      }
-      return count / ((width - dx) * height);
+    const hold = [];
+    let heldFrames = 0;
+    const keep = (key, frames) => {
+      hold.push(`${key}@${heldFrames + 1}-${heldFrames + frames}`);
+      heldFrames += frames;
     };
-    const shares = [0, 1, 2, 3, 4, 5, 6].map(matches);
-    assert.equal(shares.indexOf(Math.max(...shares)), 3, `the picture matches the untapped one moved by 0 to 6 pixels: ${shares.map((f) => f.toFixed(2))}`);
+    const pausedFrame = async (what) => {
+      await framesPass(page, 6);
+      await pause(page);
+      const shown = await shownFrame(page);
+      return { shown, frame: expectFrameOfRun(program, shown, { mouse, hold: [...hold] }, what) };
+    };
+    const resume = async () => {
+      await tap(page, "KeyP");
+      await statusBecomes(page, /^running$/);
+    };
+    const press = (type, code) => page.evaluate(([t, c]) => {
+      document.getElementById("screen").dispatchEvent(new KeyboardEvent(t, { code: c, key: c, bubbles: true }));
+      return window.demo._demo_frames_composed();
+    }, [type, code]);
+    for (const { code, key, along } of arrows) {
+      const untapped = [...hold];
+      await tap(page, code);
+      keep(key, 1);
+      const { shown, frame } = await pausedFrame(`after one tap of ${code}`);
+      const still = render(width, height, { frames: frame, mouse, hold: untapped });
+      const shares = [0, 1, 2, 3, 4, 5, 6].map((k) => shareMoved(shown.pixels, still, program, along, k));
+      assert.equal(shares.indexOf(Math.max(...shares)), 3,
+        `after ${code}, the picture matches the untapped one moved by 0 to 6 pixels: ${shares.map((f) => f.toFixed(2))}`);
+      await resume();
+
+      const down = await press("keydown", code);
+      await framesPass(page, 8);
+      const steps = (await press("keyup", code)) - down;
+      assert.ok(steps >= 2, `${code} was held for ${steps} frames`);
+      keep(key, steps);
+      await pausedFrame(`after ${code} held for ${steps} frames`);
+      await resume();
+    }
   },
 
   async pause(program, open) {

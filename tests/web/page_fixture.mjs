@@ -111,11 +111,12 @@ export async function shownFrame(page) {
   return { frame, pixels: fromBase64(bytes) };
 }
 
-// The tool's frame as RGBA bytes, for a screen of width x height.
+// The tool's frame as RGBA bytes, for a screen of width x height, of the set
+// in data (the set packed with the pages unless told).
 let renders = 0;
-export function render(width, height, { frames = 1, mouse = [0, 0], hold = [], view = "picture" } = {}) {
+export function render(width, height, { frames = 1, mouse = [0, 0], hold = [], view = "picture", data = dataDir } = {}) {
   const out = path.join(scratch, `render-${++renders}.bmp`);
-  const args = ["render", dataDir, out, "--size", `${width}x${height}`, "--frames", String(frames),
+  const args = ["render", data, out, "--size", `${width}x${height}`, "--frames", String(frames),
     "--mouse", mouse.join(","), "--view", view];
   for (const h of hold) args.push("--hold", h);
   execFileSync(tool, args, { stdio: "pipe" });

@@ -226,7 +226,10 @@ for (const { name, width, height } of programs) {
   });
 }
 
-// The options of the address, through the programs' own parser.
+// The options of the address, through the programs' own parser. A case that
+// ends gives its status (ends), its line on standard error (line), what the
+// output holds (output), and usage when the usage shown carries the page's
+// note on how options go in the address.
 const optionCases = [
   { what: "?scale=auto takes the largest that fits", name: "demo-gdi", query: "?scale=auto", size: [1440, 816],
     viewport: { width: 1600, height: 1000 } },
@@ -240,7 +243,7 @@ const optionCases = [
   { what: "?timedemo=30 shows its line", name: "demo-ddraw", query: "?timedemo=30", ends: 0,
     output: /^demo-ddraw: 30 frames in [0-9.]+ s, [0-9.]+ frames per second/m },
   { what: "an unknown option shows its line and the usage", name: "demo-gdi", query: "?fast", ends: 2,
-    line: 'demo-gdi: unknown option "--fast"', output: /^usage: demo-gdi/m },
+    line: 'demo-gdi: unknown option "--fast"', output: /^usage: demo-gdi/m, usage: true },
   { what: "?window is demo-ddraw's alone", name: "demo-gdi", query: "?window", ends: 2,
     line: 'demo-gdi: unknown option "--window"' },
   { what: "a bad scale", name: "demo-gdi", query: "?scale=9", ends: 2,
@@ -266,7 +269,7 @@ for (const c of optionCases) {
     assert.equal(status, (c.line ? c.line + "\n" : "") + `ended with status ${c.ends}`);
     const shown = await page.locator("#output").textContent();
     if (c.output) assert.match(shown, c.output);
-    if (/usage/.test(c.what)) assert.match(shown, /^On this page an option goes in the address: /m);
+    if (c.usage) assert.match(shown, /^On this page an option goes in the address: /m);
     if (c.line) assert.equal(shown.split("\n")[0], c.line);
     if (c.line) {
       assert.equal(page.consoleErrors[0], c.line);
