@@ -2,21 +2,13 @@
 
 #include <cstddef>
 
+#include "assets/byte_writer.h"
+
 namespace {
 
 constexpr uint32_t HeadersBytes = 14 + 40;
 constexpr uint32_t TableBytes = 256 * 4;
 constexpr uint32_t PixelsPerMetre = 2835;  // 72 dots per inch
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 }  // namespace
 
@@ -28,21 +20,21 @@ std::vector<uint8_t> EncodeBmp8Headers(int32_t width, int32_t height, const uint
     out.reserve(HeadersBytes + TableBytes);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, HeadersBytes + TableBytes + imageBytes);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put32(out, HeadersBytes + TableBytes);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));  // positive: bottom row first
-    Put16(out, 1);                              // planes
-    Put16(out, 8);                              // bits per pixel
-    Put32(out, 0);                              // BI_RGB
-    Put32(out, imageBytes);
-    Put32(out, PixelsPerMetre);
-    Put32(out, PixelsPerMetre);
-    Put32(out, 256);  // colours used
-    Put32(out, 0);    // all of them important
+    AppendU32(out, HeadersBytes + TableBytes + imageBytes);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU32(out, HeadersBytes + TableBytes);
+    AppendU32(out, 40);
+    AppendU32(out, static_cast<uint32_t>(width));
+    AppendU32(out, static_cast<uint32_t>(height));  // positive: bottom row first
+    AppendU16(out, 1);                              // planes
+    AppendU16(out, 8);                              // bits per pixel
+    AppendU32(out, 0);                              // BI_RGB
+    AppendU32(out, imageBytes);
+    AppendU32(out, PixelsPerMetre);
+    AppendU32(out, PixelsPerMetre);
+    AppendU32(out, 256);  // colours used
+    AppendU32(out, 0);    // all of them important
     for (int i = 0; i < 256; ++i) {
         out.push_back(palette[3 * i + 2]);
         out.push_back(palette[3 * i + 1]);

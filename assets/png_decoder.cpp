@@ -109,6 +109,9 @@ bool DecodeWithLibpng(png_structp png, png_infop info, MemorySource* source, Dec
         png_set_packing(png);  // 1, 2 and 4-bit indices become one byte each
     } else {
         out->form = PngForm::Colour;
+        if ((colourType & PNG_COLOR_MASK_COLOR) == 0) {
+            out->greyBitDepth = png_get_bit_depth(png, info);
+        }
         png_set_expand(png);  // low-depth grey to 8 bits, tRNS to alpha
         png_set_strip_16(png);
         png_set_gray_to_rgb(png);

@@ -37,6 +37,10 @@ struct DecodedPng {
     std::vector<uint8_t> paletteAlpha;
     // Colour: width x height x 4 bytes (red, green, blue, alpha). Indexed: empty.
     std::vector<uint8_t> rgba;
+    // Colour from a grey file (grey, or grey + alpha): the bits of its samples
+    // as stored, 1 to 16, so that a reader can name the file's grey levels.
+    // Otherwise 0.
+    int greyBitDepth = 0;
 };
 
 // False with the reason when the bytes are not a PNG this decoder takes:

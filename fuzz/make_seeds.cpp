@@ -24,7 +24,6 @@
 #include "assets/data_set_files.h"
 #include "fuzz/load_step_input.h"
 #include "tests/assets/asset_file_builders.h"
-#include "tests/tools/bmp_file_builder.h"
 #include "tools/art/default_data.h"
 #include "tools/exchange/scene_export.h"
 
@@ -197,12 +196,12 @@ int main(int argc, char** argv) {
         {"bitmap8", "full_table.bmp", BuildBmp({2, 2, 0})},
         {"bitmap8", "no_rows.bmp", BuildBmp({7, 0, 1})},
         {"bmp_import", std::string("default_") + SweepingSpriteFile, FileOf(defaults, DataSetFile::SweepingSprite)},
-        {"bmp_import", "rle8.bmp", bmp_file::Bmp(6, 3, 8, 1, Bytes(64, 9), {3, 7, 0, 3, 1, 2, 9, 0, 0, 0, 1, 5, 0, 2, 2, 1, 2, 4, 0, 1})},
-        {"bmp_import", "rle4.bmp", bmp_file::Bmp(5, 2, 4, 2, Bytes(64, 3), {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1})},
-        {"bmp_import", "1_bit.bmp", bmp_file::Bmp(9, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0xa5, 0x80, 0, 0, 0x5a, 0, 0, 0})},
-        {"bmp_import", "24_bit.bmp", bmp_file::Bmp(2, -2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0})},
-        {"bmp_import", "32_bit_fields.bmp", bmp_file::Bmp(2, 1, 32, 3, {}, {1, 2, 3, 0, 4, 5, 6, 128}, {0xff0000, 0xff00, 0xff})},
-        {"bmp_import", "32_bit_alpha.bmp", bmp_file::Bmp(2, 1, 32, 6, {}, {0, 0, 0, 255, 4, 5, 6, 0}, {0xff0000, 0xff00, 0xff, 0xff000000})},
+        {"bmp_import", "rle8.bmp", BuildBmpOfBytes(6, 3, 8, 1, Bytes(64, 9), {3, 7, 0, 3, 1, 2, 9, 0, 0, 0, 1, 5, 0, 2, 2, 1, 2, 4, 0, 1})},
+        {"bmp_import", "rle4.bmp", BuildBmpOfBytes(5, 2, 4, 2, Bytes(64, 3), {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1})},
+        {"bmp_import", "1_bit.bmp", BuildBmpOfBytes(9, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0xa5, 0x80, 0, 0, 0x5a, 0, 0, 0})},
+        {"bmp_import", "24_bit.bmp", BuildBmpOfBytes(2, -2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0})},
+        {"bmp_import", "32_bit_fields.bmp", BuildBmpOfBytes(2, 1, 32, 3, {}, {1, 2, 3, 0, 4, 5, 6, 128}, {0xff0000, 0xff00, 0xff})},
+        {"bmp_import", "32_bit_alpha.bmp", BuildBmpOfBytes(2, 1, 32, 6, {}, {0, 0, 0, 255, 4, 5, 6, 0}, {0xff0000, 0xff00, 0xff, 0xff000000})},
         {"animation_strip", std::string("default_") + AnimationFile, FileOf(defaults, DataSetFile::Animation)},
         {"animation_strip", "rimbo.bin", BuildAnimationStrip()},
         {"palette", std::string("default_") + PaletteFile, FileOf(defaults, DataSetFile::Palette)},

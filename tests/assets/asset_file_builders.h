@@ -83,24 +83,47 @@ inline uint32_t BmpPixelOffset(const BmpSpec& spec) {
     return 14 + spec.infoSize + 4 * BmpStoredEntries(spec) + spec.gap;
 }
 
+// The fields of the file header and of the info header's first 40 bytes.
+struct BmpHeaderFields {
+    uint32_t fileSize;  // bfSize
+    uint32_t pixelOffset;
+    uint32_t infoSize;
+    int32_t width;
+    int32_t height;
+    uint16_t bitCount;
+    uint32_t compression;
+    uint32_t imageSize;  // biSizeImage
+    uint32_t pixelsPerMetre;
+    uint32_t colourCount;  // biClrUsed
+};
+
+// "BM", the file header and the first 40 bytes of the info header.
+inline void PutBmpHeaders(Bytes& out, const BmpHeaderFields& fields) {
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, fields.fileSize);
+    PutU32(out, 0);  // both reserved words
+    PutU32(out, fields.pixelOffset);
+    PutU32(out, fields.infoSize);
+    PutU32(out, static_cast<uint32_t>(fields.width));
+    PutU32(out, static_cast<uint32_t>(fields.height));
+    PutU16(out, 1);  // planes
+    PutU16(out, fields.bitCount);
+    PutU32(out, fields.compression);
+    PutU32(out, fields.imageSize);
+    PutU32(out, fields.pixelsPerMetre);
+    PutU32(out, fields.pixelsPerMetre);
+    PutU32(out, fields.colourCount);
+    PutU32(out, 0);  // biClrImportant
+}
+
 inline Bytes BuildBmp(const BmpSpec& spec) {
     const int64_t rows = spec.height < 0 ? -int64_t{spec.height} : spec.height;
     const int64_t padding = (4 - spec.width % 4) % 4;
-    Bytes out{'B', 'M'};
-    PutU32(out, 0);  // bfSize, patched below
-    PutU32(out, 0);  // both reserved words
-    PutU32(out, BmpPixelOffset(spec));
-    PutU32(out, spec.infoSize);
-    PutU32(out, static_cast<uint32_t>(spec.width));
-    PutU32(out, static_cast<uint32_t>(spec.height));
-    PutU16(out, 1);
-    PutU16(out, spec.bitCount);
-    PutU32(out, spec.compression);
-    PutU32(out, 0);     // biSizeImage
-    PutU32(out, 2835);  // 72 dpi
-    PutU32(out, 2835);
-    PutU32(out, spec.colourCount);
-    PutU32(out, 0);  // biClrImportant
+    Bytes out;
+    PutBmpHeaders(out, {0 /* patched below */, BmpPixelOffset(spec), spec.infoSize, spec.width,
+                        spec.height, spec.bitCount, spec.compression, 0, 2835 /* 72 dpi */,
+                        spec.colourCount});
     out.resize(14 + spec.infoSize, BmpHeaderFillerByte);
     for (uint32_t i = 0; i < BmpStoredEntries(spec); ++i) {
         uint8_t entry[4];
@@ -118,6 +141,26 @@ inline Bytes BuildBmp(const BmpSpec& spec) {
         }
     }
     PatchU32(out, 2, static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+// --- BMP of any form -------------------------------------------------------------
+
+// A BMP of any bit count and compression with a 40-byte info header, made of
+// the bytes given: masks (for bit fields) after the header, then table
+// (entries of blue, green, red, 0), then pixels as stored.
+inline Bytes BuildBmpOfBytes(int32_t width, int32_t height, uint16_t bitCount,
+                             uint32_t compression, const Bytes& table, const Bytes& pixels,
+                             const std::vector<uint32_t>& masks = {}) {
+    const uint32_t pixelOffset = 14 + 40 + 4 * static_cast<uint32_t>(masks.size()) +
+                                 static_cast<uint32_t>(table.size());
+    const uint32_t pixelBytes = static_cast<uint32_t>(pixels.size());
+    Bytes out;
+    PutBmpHeaders(out, {pixelOffset + pixelBytes, pixelOffset, 40, width, height, bitCount,
+                        compression, pixelBytes, 0, static_cast<uint32_t>(table.size() / 4)});
+    for (const uint32_t mask : masks) PutU32(out, mask);
+    out.insert(out.end(), table.begin(), table.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
 

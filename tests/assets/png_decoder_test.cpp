@@ -191,6 +191,9 @@ TEST_P(PngDecodeTest, GivesThePixelsTheFileHolds) {
     } else {
         EXPECT_EQ(decoded.rgba, c.expected);
     }
+    const bool grey = c.fixture.colourType == PNG_COLOR_TYPE_GRAY ||
+                      c.fixture.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
+    EXPECT_EQ(decoded.greyBitDepth, grey ? c.fixture.bitDepth : 0);
 }
 
 const DecodeCase DecodeCases[] = {
@@ -209,6 +212,8 @@ const DecodeCase DecodeCases[] = {
      {7, 7, 7, 255, 200, 200, 200, 255}},
     {"grey_4_bit_scaled_to_8", {PNG_COLOR_TYPE_GRAY, 4, 2, 1, {{0xF1}}}, PngForm::Colour,
      {255, 255, 255, 255, 17, 17, 17, 255}},
+    {"grey_16_bit_keeps_the_high_byte", {PNG_COLOR_TYPE_GRAY, 16, 1, 1, {{0xAB, 0xCD}}},
+     PngForm::Colour, {0xAB, 0xAB, 0xAB, 255}},
     {"grey_with_alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, 1, {{9, 0, 10, 128}}}, PngForm::Colour,
      {9, 9, 9, 0, 10, 10, 10, 128}},
     {"rgb_16_bit_keeps_the_high_byte",

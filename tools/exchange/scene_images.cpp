@@ -91,14 +91,6 @@ std::string Refusal(const Verdict& verdict, const uint8_t* colour, uint8_t alpha
            paletteName + ")";
 }
 
-// A grey PNG's bit depth from its header, or 0 when it is not grey.
-int GreyDepth(const std::vector<uint8_t>& bytes) {
-    constexpr size_t DepthAt = 24, TypeAt = 25;  // signature, IHDR length and type, sides
-    if (bytes.size() <= TypeAt || std::memcmp(&bytes[12], "IHDR", 4) != 0) return 0;
-    const uint8_t type = bytes[TypeAt];
-    return type == 0 || type == 4 ? bytes[DepthAt] : 0;
-}
-
 }  // namespace
 
 bool ReadPicture(const std::string& path, Picture* picture, std::string* reason) {
@@ -124,7 +116,7 @@ bool ReadPicture(const std::string& path, Picture* picture, std::string* reason)
         return true;
     }
     // 16-bit grey keeps its high byte, as the decoder does: 256 levels.
-    const int depth = std::min(GreyDepth(bytes), 8);
+    const int depth = std::min(image.greyBitDepth, 8);
     if (depth > 0) {
         const int levels = 1 << depth;
         for (int level = 0; level < levels; ++level) {

@@ -26,8 +26,6 @@ std::vector<uint8_t>& FileOf(ImportedScene* scene, DataSetFile file) {
     return scene->files[DataSetIndex(file)];
 }
 
-constexpr size_t TileBinHeaderBytes = 4;     // the two shifts and the count
-
 const char* const Times = " \u00d7 ";
 
 bool Fail(std::string* reason, const std::string& text) {
@@ -190,6 +188,8 @@ bool ImportScene(const ImportSources& sources, ImportedScene* scene,
     if (!ReadTiledMapFile(sources.map, &map, reason)) return false;
     std::vector<std::string> notes;
     ScenePalette palette;
+    // Tiles are opaque and never wait; what they use is not free for sprites.
+    std::vector<bool> inUse;
     {
         TileSources tiles;
         if (!ReadTileSources(map, sources.map, &tiles, &notes, reason)) return false;
@@ -198,15 +198,10 @@ bool ImportScene(const ImportSources& sources, ImportedScene* scene,
         if (!ChoosePalette(sources, sheetPath, sheet, &palette, reason) ||
             !BuildTileFiles(&map, sources.map, tiles, palette,
                             &FileOf(scene, DataSetFile::TileSet),
-                            &FileOf(scene, DataSetFile::TileMap), reason)) {
+                            &FileOf(scene, DataSetFile::TileMap), &inUse, reason)) {
             return false;
         }
     }
-    // Tiles are opaque and never wait; what they use is not free for sprites.
-    std::vector<bool> inUse(PaletteEntries, false);
-    const std::vector<uint8_t>& tileBin = FileOf(scene, DataSetFile::TileSet);
-    for (size_t i = TileBinHeaderBytes; i < tileBin.size(); ++i) inUse[tileBin[i]] = true;
-
     Picture sweeping, corner;
     MappedPicture sweepingMap, cornerMap, animationMap;
     if (!MapSprite(sources.sweepingSprite, palette, SweepingSpriteKey, &sweeping, &sweepingMap,

@@ -325,7 +325,8 @@ const Picture& FirstTilePicture(const TileSources& sources, std::string* path) {
 
 bool BuildTileFiles(TiledMap* tiledMap, const std::string& mapPath, const TileSources& sources,
                     const ScenePalette& palette, std::vector<uint8_t>* tileBin,
-                    std::vector<uint8_t>* mapBin, std::string* reason) {
+                    std::vector<uint8_t>* mapBin, std::vector<bool>* inUse,
+                    std::string* reason) {
     const TiledMap& map = *tiledMap;
     const TiledTileSet& first = sources.sets.front().set;
     CellTiles tiles;
@@ -350,6 +351,8 @@ bool BuildTileFiles(TiledMap* tiledMap, const std::string& mapPath, const TileSo
         CopyFlipped(pixels.data() + tile * tileBytes, first.tileWidth, first.tileHeight, flips, out);
         out += tileBytes;
     }
+    inUse->assign(PaletteEntries, false);
+    for (const uint8_t index : pixels) (*inUse)[index] = true;
     *tileBin = EncodeTileSet(static_cast<uint8_t>(Shift(first.tileWidth)),
                              static_cast<uint8_t>(Shift(first.tileHeight)),
                              static_cast<int16_t>(count), pixels.data());

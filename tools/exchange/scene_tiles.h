@@ -61,7 +61,9 @@ const Picture& FirstTilePicture(const TileSources& sources, std::string* path);
 // indices: the largest maps hold gigabytes of them. Refused, naming the map
 // and the cell: an empty cell, a gid that no set has, the hexagonal bit, a
 // rotated cell of tiles that are not square, one flipped tile more than
-// tile.bin holds; and a tile.bin above ImportMaxTileBytes.
+// tile.bin holds; and a tile.bin above ImportMaxTileBytes. inUse receives
+// PaletteEntries flags, set for each entry that a pixel of tile.bin uses.
 bool BuildTileFiles(TiledMap* map, const std::string& mapPath, const TileSources& sources,
                     const ScenePalette& palette, std::vector<uint8_t>* tileBin,
-                    std::vector<uint8_t>* mapBin, std::string* reason);
+                    std::vector<uint8_t>* mapBin, std::vector<bool>* inUse,
+                    std::string* reason);

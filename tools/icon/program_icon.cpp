@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "assets/byte_writer.h"
+
 namespace {
 
 constexpr size_t DirectoryBytes = 6;
 constexpr size_t EntryBytes = 16;
 constexpr size_t HeaderBytes = 40;
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 size_t MaskRowBytes(int32_t side) { return ((size_t(side) + 31) / 32) * 4; }
 
@@ -42,19 +34,19 @@ int32_t IndexAt(const IconPicture& picture, int32_t side, int32_t x, int32_t y) 
 }
 
 void PutImage(const IconPicture& picture, int32_t side, std::vector<uint8_t>& out) {
-    Put32(out, HeaderBytes);
-    Put32(out, uint32_t(side));
-    Put32(out, uint32_t(side) * 2);  // the colours and the mask
-    Put16(out, 1);                   // planes
-    Put16(out, 32);                  // bits per pixel
-    Put32(out, 0);                   // uncompressed
-    Put32(out, uint32_t(ImageBytes(side) - HeaderBytes));
-    for (int i = 0; i < 4; ++i) Put32(out, 0);  // resolution, colours used, important
+    AppendU32(out, HeaderBytes);
+    AppendU32(out, uint32_t(side));
+    AppendU32(out, uint32_t(side) * 2);  // the colours and the mask
+    AppendU16(out, 1);                   // planes
+    AppendU16(out, 32);                  // bits per pixel
+    AppendU32(out, 0);                   // uncompressed
+    AppendU32(out, uint32_t(ImageBytes(side) - HeaderBytes));
+    for (int i = 0; i < 4; ++i) AppendU32(out, 0);  // resolution, colours used, important
     for (int32_t y = side - 1; y >= 0; --y) {
         for (int32_t x = 0; x < side; ++x) {
             const int32_t index = IndexAt(picture, side, x, y);
             if (index < 0) {
-                Put32(out, 0);
+                AppendU32(out, 0);
                 continue;
             }
             const uint8_t* rgb = picture.palette + 3 * index;
@@ -92,19 +84,19 @@ bool EncodeIcon(const IconPicture& picture, const std::vector<int32_t>& sides,
             return false;
         }
     }
-    Put16(*out, 0);
-    Put16(*out, 1);
-    Put16(*out, uint32_t(sides.size()));
+    AppendU16(*out, 0);
+    AppendU16(*out, 1);
+    AppendU16(*out, uint32_t(sides.size()));
     size_t offset = DirectoryBytes + EntryBytes * sides.size();
     for (int32_t side : sides) {
         out->push_back(static_cast<uint8_t>(side & 0xFF));  // 256 is written 0
         out->push_back(static_cast<uint8_t>(side & 0xFF));
         out->push_back(0);  // no colour table
         out->push_back(0);
-        Put16(*out, 1);
-        Put16(*out, 32);
-        Put32(*out, uint32_t(ImageBytes(side)));
-        Put32(*out, uint32_t(offset));
+        AppendU16(*out, 1);
+        AppendU16(*out, 32);
+        AppendU32(*out, uint32_t(ImageBytes(side)));
+        AppendU32(*out, uint32_t(offset));
         offset += ImageBytes(side);
     }
     for (int32_t side : sides) PutImage(picture, side, *out);
