@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/e2e/behaviour_cases.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"

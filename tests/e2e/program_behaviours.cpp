@@ -8,6 +8,7 @@
 #include "programs/program_table.h"
 #include "tests/e2e/scaled_picture.h"
 #include "tests/e2e/scene_clock.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 #include "assets/png_decoder.h"
 #include "tests/e2e/scene_clock.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +43,9 @@ void SaveImage(const std::string& path, const RgbImage& image) {
 }
 
 bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                     std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadFile(path);
     DecodedPng png;
-    if (!DecodePng(bytes.data(), bytes.size(), &png, &reason)) {
+    if (!DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &png, &reason)) {
         reason = path + ": " + reason;
         return false;
     }
@@ -370,8 +368,7 @@ void ProgramWindowTest::ExpectSavedPaletteShown(const SceneWindow& window,
     SceneData inverted = scene;
     for (uint32_t& colour : inverted.colours) colour ^= 0xFFFFFF;
     {
-        std::ifstream in(data + "/palette.bin", std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes = ReadFile(data + "/palette.bin");
         for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<uint8_t>(byte));
         std::ofstream(data + "/palette.bin.new", std::ios::binary) << bytes;
     }

@@ -5,16 +5,14 @@
 // no window is needed.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -29,24 +27,13 @@ struct Ran {
     std::string errors;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class DataLocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/demo-data-location-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        empty = root + "/empty";
-        partial = root + "/partial";
         fs::create_directories(empty);
         fs::copy(DEMO_DATA_SET, partial);
         fs::remove(partial + "/map.bin");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // The program alone in folder/, with the default set in folder/data when asked.
     std::string PlaceProgram(const std::string& folder, bool withData) {
@@ -71,8 +58,8 @@ protected:
         ran.ended = WaitForExit(child, Limit);
         KillGroup(child);
         if (ran.ended && WIFEXITED(child.waitStatus)) ran.status = WEXITSTATUS(child.waitStatus);
-        ran.output = ReadAll(options.outputFile);
-        ran.errors = ReadAll(options.errorFile);
+        ran.output = ReadFile(options.outputFile);
+        ran.errors = ReadFile(options.errorFile);
         return ran;
     }
 
@@ -81,7 +68,10 @@ protected:
                " (make one with: demo-assets make DIR)\n";
     }
 
-    std::string root, empty, partial;
+    Scratch scratch{"demo-data-location"};
+    const std::string root = scratch.path;
+    const std::string empty = scratch / "empty";
+    const std::string partial = scratch / "partial";
 };
 
 TEST_F(DataLocationTest, TheCurrentDirectoryThenDataBesideTheProgram) {

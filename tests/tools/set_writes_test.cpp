@@ -35,9 +35,7 @@ using scene_test::SceneFiles;
 using scene_test::WriteText;
 using tool_test::FinishTool;
 using tool_test::ReadBytes;
-using tool_test::ReadText;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::StartTool;
 using tool_test::ToolRun;
 using tool_test::WriteBytes;
@@ -102,7 +100,7 @@ protected:
         ASSERT_EQ(RunTool("make " + data.path).status, 0);
         ASSERT_EQ(RunTool("export " + data.path + " " + (root / "a")).status, 0);
         fs::copy(root / "a", root / "b");
-        std::string tmx = ReadText(root / "b/scene.tmx");
+        std::string tmx = ReadFile(root / "b/scene.tmx");
         const std::string csv = "<data encoding=\"csv\">\n";
         const size_t at = tmx.find(csv) + csv.size();
         const size_t comma = tmx.find(',', at);
@@ -214,8 +212,8 @@ TEST_F(SetWritesTest, WhatElseTheFolderHoldsStays) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(place / "alias"));
     EXPECT_EQ(SixFiles(out), setB);
-    EXPECT_EQ(ReadText(out + "/notes.txt"), "mine");
-    EXPECT_EQ(ReadText(out + "/art/sketch.txt"), "drawn");
+    EXPECT_EQ(ReadFile(out + "/notes.txt"), "mine");
+    EXPECT_EQ(ReadFile(out + "/art/sketch.txt"), "drawn");
     EXPECT_EQ(fs::read_symlink(out + "/link.txt"), "notes.txt");
     EXPECT_EQ(Names(place.path), (std::set<std::string>{"alias", "out"}));
 }
@@ -259,9 +257,9 @@ TEST_F(SetWritesTest, AnInterruptedRenderLeavesNoTemporary) {
         ASSERT_TRUE(writing) << "no temporary appeared";
         kill(child, signal);
         EXPECT_EQ(FinishTool(child), 128 + signal);
-        EXPECT_EQ(ReadText(root / "err"), InterruptLine(signal));
+        EXPECT_EQ(ReadFile(root / "err"), InterruptLine(signal));
         EXPECT_EQ(Names(place.path), (std::set<std::string>{"long.gif", "out"}));
-        EXPECT_EQ(ReadText(gif), "earlier");
+        EXPECT_EQ(ReadFile(gif), "earlier");
     }
 }
 
@@ -284,7 +282,7 @@ TEST_F(SetWritesTest, AnInterruptedImportLeavesOneWholeSet) {
             std::this_thread::sleep_for(whole * step / (Steps - 4));
             kill(child, signal);
             const int status = FinishTool(child);
-            const std::string err = ReadText(root / "err");
+            const std::string err = ReadFile(root / "err");
             if (status == 0) {
                 EXPECT_EQ(err, "") << context;
             } else {
@@ -387,11 +385,11 @@ TEST_F(SetWritesTest, TheNextRunClearsWhatAKilledWriterLeft) {
         const ToolRun run = Import("a", out);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(SixFiles(out), setA);
-        EXPECT_EQ(ReadText(out + "/notes.txt"), "mine");
+        EXPECT_EQ(ReadFile(out + "/notes.txt"), "mine");
         std::set<std::string> kept = SetNames();
         kept.insert("notes.txt");
         if (left != Left::PartOfTheNewSet) {
-            EXPECT_EQ(ReadText(out + "/art/sketch.txt"), "drawn");
+            EXPECT_EQ(ReadFile(out + "/art/sketch.txt"), "drawn");
             kept.insert("art");
         }
         EXPECT_EQ(Names(out), kept);
@@ -427,7 +425,7 @@ TEST_F(SetWritesTest, ASecondWriterIsRefused) {
         const pid_t second = StartTool(ImportArguments("b"), root / "err-b");
         for (const auto& [child, err] : {std::pair{first, "err-a"}, std::pair{second, "err-b"}}) {
             const int status = FinishTool(child);
-            const std::string line = ReadText(root / err);
+            const std::string line = ReadFile(root / err);
             if (status == 1) {
                 EXPECT_NE(line.find("is being written by another demo-assets"), std::string::npos)
                     << line;

@@ -11,10 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace tool_test {
 
@@ -24,13 +25,8 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    const std::string text = ReadText(path);
+    const std::string text = ReadFile(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -47,23 +43,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// A scratch directory, removed with what the test put in it.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/demo_assets_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) std::abort();
-        path = made;
-    }
-    ~Scratch() { (void)std::system(("rm -rf '" + path + "'").c_str()); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-    std::string path;
-};
-
 // Runs the tool with the given arguments (no shell quoting needed for the
 // paths the tests make) in workingDirectory, capturing both streams.
 inline ToolRun RunTool(const std::string& arguments, const std::string& workingDirectory = ".") {
@@ -74,8 +53,8 @@ inline ToolRun RunTool(const std::string& arguments, const std::string& workingD
     ToolRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(streams / "out");
-    run.err = ReadText(streams / "err");
+    run.out = ReadFile(streams / "out");
+    run.err = ReadFile(streams / "err");
     return run;
 }
 

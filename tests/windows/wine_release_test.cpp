@@ -4,18 +4,19 @@
 // manifest and its icon, and the tool from the zip accepts the data beside it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/windows/wine_session.h"
 
 namespace {
@@ -26,14 +27,9 @@ constexpr Milliseconds PackLimit(120000);
 constexpr Milliseconds WineLimit(240000);  // the first run in a fresh prefix sets it up
 const char* const Programs[] = {"demo-gdi.exe", "demo-ddraw.exe", "demo-assets.exe"};
 
-std::string FileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A PE file's COFF symbol table: its offset and count, both 0 once stripped.
 bool SymbolTable(const fs::path& path, uint32_t* offset, uint32_t* count) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
+    const std::string bytes = ReadFile(path);
     if (bytes.size() < 0x40) return false;
     uint32_t pe = 0;
     std::memcpy(&pe, bytes.data() + 0x3C, 4);  // little-endian on both sides
@@ -53,9 +49,8 @@ std::string Windows(const fs::path& path) {
 class WineReleaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/demo-wine-release-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        scratch.emplace("demo-wine-release");
+        root = scratch->path;
         const CommandResult packed =
             RunCommand({"sh", DEMO_SOURCE_DIR "/scripts/windows_release.sh", DEMO_WINDOWS_TREE,
                         "x86_64-w64-mingw32", DEMO_ASSETS_PATH},
@@ -71,12 +66,14 @@ protected:
     }
     static void TearDownTestSuite() {
         EndWine();
-        fs::remove_all(root);
+        scratch.reset();
     }
-    static fs::path root;    // where the zip is unpacked
+    static std::optional<Scratch> scratch;
+    static fs::path root;    // the scratch folder, where the zip is unpacked
     static std::string zip;
     static fs::path folder;  // the zip's one folder
 };
+std::optional<Scratch> WineReleaseTest::scratch;
 fs::path WineReleaseTest::root;
 std::string WineReleaseTest::zip;
 fs::path WineReleaseTest::folder;
@@ -111,10 +108,10 @@ TEST_F(WineReleaseTest, ZipHoldsTheProgramsStrippedTheDataSetAndHowToStart) {
     ASSERT_TRUE(made.finished && made.exitCode == 0);
     for (const fs::directory_entry& entry : fs::directory_iterator(root / "linux-data")) {
         SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_TRUE(FileBytes(folder / "data" / entry.path().filename()) == FileBytes(entry.path()));
+        EXPECT_TRUE(ReadFile(folder / "data" / entry.path().filename()) == ReadFile(entry.path()));
     }
 
-    const std::string readme = FileText(folder / "README.txt");
+    const std::string readme = ReadFile(folder / "README.txt");
     for (size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1))
         ASSERT_TRUE(at > 0 && readme[at - 1] == '\r') << "a line of README.txt ends without CR";
     EXPECT_EQ(readme.find('@'), std::string::npos) << "a placeholder is left";
