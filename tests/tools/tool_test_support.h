@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,34 +54,6 @@ inline ToolRun RunTool(const std::string& arguments, const std::string& workingD
     run.out = ReadFile(streams / "out");
     run.err = ReadFile(streams / "err");
     return run;
-}
-
-// The tool started as a child of the test, its standard error going to
-// errPath, so that the test can signal it while it runs.
-inline pid_t StartTool(const std::vector<std::string>& arguments, const std::string& errPath) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(DEMO_ASSETS));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        if (std::freopen(errPath.c_str(), "w", stderr) == nullptr ||
-            std::freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(127);
-        }
-        execv(DEMO_ASSETS, argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-// The child's exit status, or 128 and the signal's number when a signal ended it.
-inline int FinishTool(pid_t child) {
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 inline int32_t Get16(const std::vector<uint8_t>& b, size_t at) {
