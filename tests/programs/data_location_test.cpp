@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr Milliseconds Limit(60000);  // a bound on hangs, not a speed goal
 
-struct Ran {
-    bool ended = false;
-    int status = -1;
-    std::string output;
-    std::string errors;
-};
-
 class DataLocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,23 +37,13 @@ protected:
         return program;
     }
 
-    Ran Run(const std::string& program, const std::string& directory,
-            const std::vector<std::string>& arguments) {
-        LaunchOptions options;
-        options.arguments = {program};
-        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-        options.environment = ChildEnvironment({"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=dummy"});
-        options.workingDirectory = directory;
-        options.outputFile = root + "/stdout";
-        options.errorFile = root + "/stderr";
-        Child child = StartChild(options);
-        Ran ran;
-        ran.ended = WaitForExit(child, Limit);
-        KillGroup(child);
-        if (ran.ended && WIFEXITED(child.waitStatus)) ran.status = WEXITSTATUS(child.waitStatus);
-        ran.output = ReadFile(options.outputFile);
-        ran.errors = ReadFile(options.errorFile);
-        return ran;
+    // The program in directory with SDL's dummy driver.
+    static CommandResult Run(const std::string& program, const std::string& directory,
+                             const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunCommand(command, ChildEnvironment({"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=dummy"}),
+                          Limit, directory);
     }
 
     static std::string Missing(const char* file, const std::string& directory) {
@@ -92,9 +75,9 @@ TEST_F(DataLocationTest, TheCurrentDirectoryThenDataBesideTheProgram) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran ran = Run(c.program, c.directory, {"--timedemo", "2"});
-        ASSERT_TRUE(ran.ended);
-        EXPECT_EQ(ran.status, c.status) << ran.errors;
+        const CommandResult ran = Run(c.program, c.directory, {"--timedemo", "2"});
+        ASSERT_TRUE(ran.finished);
+        EXPECT_EQ(ran.exitCode, c.status) << ran.errors;
         EXPECT_EQ(ran.errors, c.errors);
         if (c.status == 0) {
             EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
@@ -107,16 +90,17 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
     const CommandResult installed =
         RunCommand({DEMO_CMAKE, "--install", DEMO_BUILD_TREE, "--prefix", prefix},
                    ChildEnvironment({}, {}), Limit);
-    ASSERT_TRUE(installed.finished && installed.exitCode == 0) << installed.output;
+    ASSERT_TRUE(installed.finished && installed.exitCode == 0)
+        << installed.output << installed.errors;
     for (const char* program : {"demo-gdi", "demo-ddraw", "demo-assets"})
         EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/" + program)) << program;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/palisto/map.bin"));
     EXPECT_FALSE(fs::exists(prefix + "/share/palisto/.made-by-demo-assets"))
         << "the build's stamp is not part of the set";
 
-    const Ran ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
-    ASSERT_TRUE(ran.ended);
-    EXPECT_EQ(ran.status, 0) << ran.errors;
+    const CommandResult ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
+    ASSERT_TRUE(ran.finished);
+    EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_EQ(ran.errors, "");
     EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
 }
@@ -126,9 +110,9 @@ TEST_F(DataLocationTest, DataThatIsNotADirectoryIsOneLineAndStatusOne) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string file = partial + "/palette.bin";
     for (const std::string& given : {std::string("/etc/passwd"), std::string("/dev/zero"), fifo, file}) {
-        const Ran ran = Run(DEMO_GDI_PATH, empty, {"--data", given});
-        ASSERT_TRUE(ran.ended) << given;
-        EXPECT_EQ(ran.status, 1) << given;
+        const CommandResult ran = Run(DEMO_GDI_PATH, empty, {"--data", given});
+        ASSERT_TRUE(ran.finished) << given;
+        EXPECT_EQ(ran.exitCode, 1) << given;
         EXPECT_EQ(ran.errors, "demo-gdi: cannot read the data directory \"" + given +
                                   "\": not a directory\n");
     }

@@ -55,12 +55,11 @@ protected:
             RunCommand({"sh", DEMO_SOURCE_DIR "/scripts/windows_release.sh", DEMO_WINDOWS_TREE,
                         "x86_64-w64-mingw32", DEMO_ASSETS_PATH},
                        ChildEnvironment({}, {}), PackLimit);
-        ASSERT_TRUE(packed.finished && packed.exitCode == 0) << packed.output;
+        ASSERT_TRUE(packed.finished && packed.exitCode == 0) << packed.output << packed.errors;
         zip = packed.output.substr(0, packed.output.find('\n'));
         ASSERT_TRUE(fs::exists(zip)) << zip;
-        const CommandResult unpacked = RunCommand(
-            {"sh", "-c", "cd \"$0\" && cmake -E tar xf \"$1\"", root.string(), zip},
-            ChildEnvironment({}, {}), PackLimit);
+        const CommandResult unpacked = RunCommand({"cmake", "-E", "tar", "xf", zip},
+                                                  ChildEnvironment({}, {}), PackLimit, root);
         ASSERT_TRUE(unpacked.finished && unpacked.exitCode == 0);
         for (const fs::directory_entry& entry : fs::directory_iterator(root)) folder = entry.path();
     }
@@ -142,9 +141,8 @@ TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
 }
 
 TEST_F(WineReleaseTest, ToolFromTheZipAcceptsTheDataBesideIt) {
-    const CommandResult checked = RunCommand(
-        {"sh", "-c", "cd \"$0\" && exec wine demo-assets.exe check data", folder.string()},
-        WineEnvironment({}), WineLimit);
+    const CommandResult checked = RunCommand({"wine", "demo-assets.exe", "check", "data"},
+                                             WineEnvironment({}), WineLimit, folder);
     ASSERT_TRUE(checked.finished) << "wine did not end";
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_EQ(WindowsLines(checked.output).size(), 6u) << checked.output;
@@ -154,13 +152,14 @@ TEST_F(WineReleaseTest, ToolFromTheZipAcceptsTheDataBesideIt) {
 TEST_F(WineReleaseTest, TreeWithoutABuildIsRefused) {
     const fs::path empty = root / "empty-tree";
     fs::create_directories(empty);
-    const CommandResult refused = RunCommand(
-        {"sh", "-c", "exec sh \"$0\" \"$1\" x86_64-w64-mingw32 \"$2\" 2>&1",
-         DEMO_SOURCE_DIR "/scripts/windows_release.sh", empty.string(), DEMO_ASSETS_PATH},
-        ChildEnvironment({}, {}), PackLimit);
+    const CommandResult refused =
+        RunCommand({"sh", DEMO_SOURCE_DIR "/scripts/windows_release.sh", empty.string(),
+                    "x86_64-w64-mingw32", DEMO_ASSETS_PATH},
+                   ChildEnvironment({}, {}), PackLimit);
     ASSERT_TRUE(refused.finished);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    const std::string said = refused.output + refused.errors;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(fs::is_empty(empty));
 }
 

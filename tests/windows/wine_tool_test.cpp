@@ -25,25 +25,23 @@ constexpr Milliseconds ToolLimit(240000);
 
 struct ToolRun {
     int status = -1;
-    std::string output;  // standard output and error, without the CRs
+    std::string output;  // standard output, then standard error, without the CRs
 };
 
 // The tool in directory: the Linux one, or the Windows one under wine.
 ToolRun RunTool(bool windows, const fs::path& directory, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{"sh", "-c", "cd \"$0\" && exec \"$@\" 2>&1",
-                                     directory.string()};
+    std::vector<std::string> command;
     if (windows) {
-        command.push_back("wine");
-        command.push_back(DEMO_WINDOWS_ASSETS);
+        command = {"wine", DEMO_WINDOWS_ASSETS};
     } else {
-        command.push_back(DEMO_ASSETS_PATH);
+        command = {DEMO_ASSETS_PATH};
     }
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result = RunCommand(command, WineEnvironment({}), ToolLimit);
+    const CommandResult result = RunCommand(command, WineEnvironment({}), ToolLimit, directory);
     ToolRun run;
     if (!result.finished) return run;
     run.status = result.exitCode;
-    run.output = result.output;
+    run.output = result.output + result.errors;
     run.output.erase(std::remove(run.output.begin(), run.output.end(), '\r'), run.output.end());
     return run;
 }
