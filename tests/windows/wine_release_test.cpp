@@ -40,12 +40,6 @@ bool SymbolTable(const fs::path& path, uint32_t* offset, uint32_t* count) {
     return true;
 }
 
-std::string Windows(const fs::path& path) {
-    std::string text = "Z:" + path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
 class WineReleaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -123,7 +117,7 @@ TEST_F(WineReleaseTest, ZipHoldsTheProgramsStrippedTheDataSetAndHowToStart) {
 
 TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
     std::vector<std::string> arguments{"wine", DEMO_RESOURCES_PROBE};
-    for (const char* program : Programs) arguments.push_back(Windows(folder / program));
+    for (const char* program : Programs) arguments.push_back(WindowsPath(folder / program));
     const CommandResult probed = RunCommand(arguments, WineEnvironment({}), WineLimit);
     ASSERT_TRUE(probed.finished) << "wine did not end";
     ASSERT_EQ(probed.exitCode, 0) << probed.output;
@@ -131,7 +125,7 @@ TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
     ASSERT_EQ(lines.size(), 3 * std::size(Programs)) << probed.output;
     for (size_t p = 0; p < std::size(Programs); ++p) {
         SCOPED_TRACE(Programs[p]);
-        EXPECT_EQ(lines[3 * p], Windows(folder / Programs[p]));
+        EXPECT_EQ(lines[3 * p], WindowsPath(folder / Programs[p]));
         EXPECT_NE(lines[3 * p + 1].find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
                                         "WindowsSettings\">true</dpiAware>"),
                   std::string::npos)
