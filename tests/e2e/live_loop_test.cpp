@@ -121,11 +121,7 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
 
     LaunchOptions options;
     options.arguments = {Param().path, "--data", out};
-    options.environment = ChildEnvironment(
-        {"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-         "ASAN_OPTIONS"},
-        {"DISPLAY=" + server.display, "XDG_RUNTIME_DIR=" + suite.runtime,
-         "ASAN_OPTIONS=detect_leaks=0"});
+    options.environment = ProgramEnvironment(server.display, suite.runtime);
     options.workingDirectory = caseDirectory;
     StartProgram(options);
     SceneWindow window;

@@ -24,6 +24,22 @@ bool InCi() {
     return ci != nullptr && std::string(ci) == "true";
 }
 
+std::vector<std::string> ProgramEnvironment(const std::string& display,
+                                            const std::string& runtimeDirectory,
+                                            const std::vector<std::string>& extra) {
+    std::vector<std::string> added{"DISPLAY=" + display,
+                                   // Without one, libwayland complains on standard error
+                                   // while SDL looks for a display.
+                                   "XDG_RUNTIME_DIR=" + runtimeDirectory,
+                                   // System libraries (SDL's libdbus) leave allocations
+                                   // under X that are not ours; ours are checked headless.
+                                   "ASAN_OPTIONS=detect_leaks=0"};
+    added.insert(added.end(), extra.begin(), extra.end());
+    return ChildEnvironment({"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY",
+                             "XDG_RUNTIME_DIR", "ASAN_OPTIONS"},
+                            added);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);

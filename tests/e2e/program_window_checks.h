@@ -48,6 +48,13 @@ std::string ProgramName(const ::testing::TestParamInfo<Program>& info);
 
 bool InCi();
 
+// The environment a person's session gives a program on the X server display:
+// the test's own without another display or SDL's choices of driver and
+// pacing, runtimeDirectory as XDG_RUNTIME_DIR, and extra added.
+std::vector<std::string> ProgramEnvironment(const std::string& display,
+                                            const std::string& runtimeDirectory,
+                                            const std::vector<std::string>& extra = {});
+
 // Text split at its line ends, the ends left out.
 std::vector<std::string> Lines(const std::string& text);
 
