@@ -117,7 +117,7 @@ protected:
         if (tool.pid <= 0) return;
         if (!tool.reaped) {
             kill(tool.pid, SIGINT);
-            ASSERT_TRUE(WaitForExit(tool, Milliseconds(5000))) << Output();
+            EXPECT_TRUE(WaitForExit(tool, Milliseconds(5000))) << Output();
         }
         EXPECT_TRUE(ExitedWith(tool, 0)) << DescribeStatus(tool) << "\n" << Output();
         EXPECT_NE(ReadFile(scratch / "watch.err").find("demo-assets: watch ended (SIGINT)"),
