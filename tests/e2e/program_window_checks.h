@@ -20,7 +20,6 @@
 #include "tests/support/child_process.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"
-#include "tests/e2e/screen_checks.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 
