@@ -60,7 +60,7 @@ SceneLayout LayoutFor(const SceneData& scene, int32_t frameWidth, int32_t frameH
     SceneLayout layout;
     layout.frameWidth = frameWidth;
     layout.frameHeight = frameHeight;
-    layout.sweepBand = Rect{0, 0, frameWidth, scene.sweepHeight};
+    layout.sweepBand = Rect{0, 0, frameWidth, scene.sweeping.height};
     layout.rawFrame = Rect{RawFramePosition, RawFramePosition, FrameWidth, FrameHeight};
     layout.corner = Rect{frameWidth - scene.corner.width - CornerMargin,
                          frameHeight - scene.corner.height - CornerMargin, scene.corner.width,
