@@ -453,10 +453,7 @@ std::vector<int64_t> ProgramWindowTest::NumbersShown(const RgbImage& shot, int32
 int64_t ProgramWindowTest::ExpectRendered(const RgbImage& shot, const std::vector<int64_t>& numbers,
                                           const char* view, int32_t mouseX, int32_t mouseY,
                                           const std::string& label) {
-    PixelMask every;
-    every.width = shot.width;
-    every.height = shot.height;
-    every.keep.assign(shot.pixels.size(), 1);
+    const PixelMask every = EveryPixel(shot);
     // The closest rendering, to say how the picture differs.
     std::string closest;
     size_t fewest = shot.pixels.size() + 1;

@@ -74,6 +74,14 @@ void Exclude(PixelMask& mask, const Rect& area) {
             mask.keep[static_cast<size_t>(y) * mask.width + x] = 0;
 }
 
+PixelMask EveryPixel(const RgbImage& image) {
+    PixelMask every;
+    every.width = image.width;
+    every.height = image.height;
+    every.keep.assign(image.pixels.size(), 1);
+    return every;
+}
+
 int64_t CountKept(const PixelMask& mask) {
     return std::count(mask.keep.begin(), mask.keep.end(), 1);
 }
