@@ -58,6 +58,22 @@ void SaveImage(const std::string& path, const RgbImage& image) {
     }
 }
 
+std::string RenderWithTool(const std::string& data, const std::string& out, int32_t width,
+                           int32_t height, int64_t number, const char* view, ViewPosition pointer) {
+    std::vector<std::string> command{DEMO_ASSETS_PATH, "render", data, out,
+                                     "--size", std::to_string(width) + "x" + std::to_string(height),
+                                     "--frames", std::to_string(number),
+                                     "--mouse", std::to_string(pointer.x) + "," +
+                                                    std::to_string(pointer.y)};
+    if (view != nullptr) {
+        command.push_back("--view");
+        command.push_back(view);
+    }
+    const CommandResult render = RunCommand(command, ChildEnvironment({}, {}), Milliseconds(30000));
+    if (render.finished && render.exitCode == 0) return "";
+    return "demo-assets render failed: " + render.errors;
+}
+
 bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason) {
     const std::string bytes = ReadFile(path);
     DecodedPng png;
@@ -244,12 +260,8 @@ bool ProgramWindowTest::SettledView(const SceneWindow& window, const PixelMask& 
 void ProgramWindowTest::RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
                                     IndexedImage& frame) {
     const std::string rendered = caseDirectory + "/rendered.bmp";
-    const CommandResult render =
-        RunCommand({DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
-                    std::to_string(width) + "x" + std::to_string(height), "--frames", "1",
-                    "--mouse", std::to_string(mouseX) + "," + std::to_string(mouseY)},
-                   ChildEnvironment({}, {}), Milliseconds(30000));
-    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    ASSERT_EQ(RenderWithTool(suite.data, rendered, width, height, 1, nullptr, {mouseX, mouseY}),
+              "");
     std::string reason;
     ASSERT_TRUE(ReadBmp8(rendered, frame, reason)) << reason;
 }
@@ -403,13 +415,9 @@ void ProgramWindowTest::RenderColours(int64_t number, const char* view, int32_t 
                                       int32_t mouseY, RgbImage& colours) {
     const std::string rendered = caseDirectory + "/rendered-" + view + "-" +
                                  std::to_string(number) + ".png";
-    const CommandResult render = RunCommand(
-        {DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
-         std::to_string(Param().frameWidth) + "x" + std::to_string(Param().frameHeight),
-         "--frames", std::to_string(number), "--view", view, "--mouse",
-         std::to_string(mouseX) + "," + std::to_string(mouseY)},
-        ChildEnvironment({}, {}), Milliseconds(30000));
-    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    ASSERT_EQ(RenderWithTool(suite.data, rendered, Param().frameWidth, Param().frameHeight, number,
+                             view, {mouseX, mouseY}),
+              "");
     std::string reason;
     ASSERT_TRUE(ReadIndexedPng(rendered, colours, reason)) << reason;
 }

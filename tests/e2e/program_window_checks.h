@@ -60,6 +60,14 @@ std::vector<std::string> Lines(const std::string& text);
 // A binary PPM, for the screenshot of a failed check.
 void SaveImage(const std::string& path, const RgbImage& image);
 
+// Has the data tool (DEMO_ASSETS_PATH, which this library's target defines)
+// write frame number (counted from 1) of the data set in data, width x
+// height, with the pointer at pointer, to out (a PNG or a BMP, by its name);
+// view is the tool's --view, nullptr for the scene itself. Empty when the
+// tool wrote it, else what went wrong.
+std::string RenderWithTool(const std::string& data, const std::string& out, int32_t width,
+                           int32_t height, int64_t number, const char* view, ViewPosition pointer);
+
 // An indexed PNG (F12's, the data tool's) in the colours of its palette;
 // false with the reason.
 bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason);
