@@ -4,7 +4,9 @@
 // layer at its own scale of 1, so what the window shows is what the display
 // drew.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/ddraw/direct_draw_display.h"
 #include "display/gdi/gdi_display.h"
@@ -12,10 +14,10 @@
 
 namespace {
 
-// 0xAARRGGBB of DistinctPalette's entry i.
-uint32_t Colour(uint8_t i) {
-    return 0xFF000000u | uint32_t(i) << 16 | uint32_t(uint8_t(255 - i)) << 8 |
-           uint32_t(uint8_t(i * 3));
+// Entry i of the red, green, blue palette rgb as the window shows it, 0xAARRGGBB.
+uint32_t Colour(const std::vector<uint8_t>& rgb, uint8_t i) {
+    return 0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 |
+           uint32_t{rgb[3 * i + 2]};
 }
 
 class DisplayScalingTest : public DisplayTest {
@@ -52,8 +54,8 @@ protected:
                 const bool inside =
                     fx >= 0 && fy >= 0 && fx < display.width * scale && fy < display.height * scale;
                 const uint32_t expected =
-                    inside ? Colour(pattern[size_t(fy / scale) * size_t(display.width) +
-                                            size_t(fx / scale)])
+                    inside ? Colour(rgb, pattern[size_t(fy / scale) * size_t(display.width) +
+                                                 size_t(fx / scale)])
                            : 0xFF000000u;
                 if (shown[size_t(row) * size_t(width) + size_t(column)] != expected && ++wrong <= 5)
                     ADD_FAILURE() << "window pixel " << column << "," << row;

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 

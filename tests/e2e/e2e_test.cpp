@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/e2e/behaviour_cases.h"
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/scene_reference.h"
@@ -67,21 +68,6 @@ bool ProcessorSeconds(pid_t pid, double& seconds, std::string& reason) {
     return true;
 }
 
-// The environment a person's session gives the program, on this X server.
-std::vector<std::string> ProgramEnvironment(const std::string& display,
-                                            const std::vector<std::string>& extra) {
-    std::vector<std::string> added{"DISPLAY=" + display,
-                                   // Without one, libwayland complains on standard error
-                                   // while SDL looks for a display.
-                                   "XDG_RUNTIME_DIR=" + suiteFiles.runtime,
-                                   // SDL's libdbus use leaves allocations that are not ours.
-                                   "ASAN_OPTIONS=detect_leaks=0"};
-    added.insert(added.end(), extra.begin(), extra.end());
-    return ChildEnvironment({"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY",
-                             "XDG_RUNTIME_DIR", "ASAN_OPTIONS"},
-                            added);
-}
-
 // Our program, started directly.
 class X11Program : public ProgramWindowTest {
 protected:
@@ -94,7 +80,7 @@ protected:
         options.arguments = {Param().path};
         options.arguments.insert(options.arguments.end(), programOptions.begin(),
                                  programOptions.end());
-        options.environment = ProgramEnvironment(server.display, extraEnvironment);
+        options.environment = ProgramEnvironment(server.display, suite.runtime, extraEnvironment);
         // Empty: the suite's data set.
         options.workingDirectory = dataDirectory.empty() ? suite.data : dataDirectory;
         StartProgram(options);
@@ -108,7 +94,7 @@ protected:
     // 60 where it gives none; the probe asks SDL the same on this X server.
     bool DisplayRate(int32_t& rate, std::string& reason) override {
         const CommandResult probe = RunCommand({DEMO_SDL_REFRESH_PROBE},
-                                               ProgramEnvironment(server.display, {}),
+                                               ProgramEnvironment(server.display, suite.runtime),
                                                Milliseconds(10000));
         if (!probe.finished || probe.exitCode != 0) {
             reason = "the SDL refresh probe failed on " + server.display;
@@ -307,7 +293,7 @@ TEST_P(ProgramWithoutXTest, ProgramEndsWhenTheDisplayCannotBeOpened) {
     std::string directory = NewCaseDirectory(suiteFiles);
     LaunchOptions options;
     options.arguments = {GetParam().path};
-    options.environment = ProgramEnvironment(":" + std::to_string(number), {});
+    options.environment = ProgramEnvironment(":" + std::to_string(number), suiteFiles.runtime);
     options.workingDirectory = suiteFiles.data;
     options.errorFile = directory + "/stderr";
     program = StartChild(options);

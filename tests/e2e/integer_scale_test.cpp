@@ -47,12 +47,7 @@ protected:
         options.arguments = {Param().path};
         options.arguments.insert(options.arguments.end(), programOptions.begin(),
                                  programOptions.end());
-        options.environment = ChildEnvironment(
-            {"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-             "ASAN_OPTIONS"},
-            {"DISPLAY=" + server.display, "XDG_RUNTIME_DIR=" + suite.runtime,
-             // SDL's libdbus use leaves allocations that are not ours.
-             "ASAN_OPTIONS=detect_leaks=0"});
+        options.environment = ProgramEnvironment(server.display, suite.runtime);
         options.workingDirectory = suite.data;
         StartProgram(options);
     }

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/program_window_checks.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +32,6 @@ SceneData sceneData;
 
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
     new SceneSuiteEnvironment("/tmp/demo-live-XXXXXX", suiteFiles, sceneData));
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The map with every cell's tile the next one of the tile set's count tiles:
 // every cell on the screen shows another tile.
@@ -118,19 +113,15 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
     watch = StartChild(watching);
     ASSERT_GT(watch.pid, 0);
     const auto watchStarted = Clock::now();
-    while (ReadWhole(caseDirectory + "/watch.out").find("watching") == std::string::npos) {
+    while (ReadFile(caseDirectory + "/watch.out").find("watching") == std::string::npos) {
         ASSERT_LT(Clock::now() - watchStarted, Milliseconds(10000))
-            << ReadWhole(caseDirectory + "/watch.err");
+            << ReadFile(caseDirectory + "/watch.err");
         SleepFor(Milliseconds(20));
     }
 
     LaunchOptions options;
     options.arguments = {Param().path, "--data", out};
-    options.environment = ChildEnvironment(
-        {"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
-         "ASAN_OPTIONS"},
-        {"DISPLAY=" + server.display, "XDG_RUNTIME_DIR=" + suite.runtime,
-         "ASAN_OPTIONS=detect_leaks=0"});
+    options.environment = ProgramEnvironment(server.display, suite.runtime);
     options.workingDirectory = caseDirectory;
     StartProgram(options);
     SceneWindow window;
@@ -146,12 +137,12 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
     // folder the program reads, and each is soon on the screen.
     const std::string map = sceneFolder + "/scene.tmx";
     std::smatch count;
-    const std::string tiles = ReadWhole(sceneFolder + "/tiles.tsx");
+    const std::string tiles = ReadFile(sceneFolder + "/tiles.tsx");
     ASSERT_TRUE(std::regex_search(tiles, count, std::regex("tilecount=\"([0-9]+)\"")));
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE("save " + std::to_string(save));
         // The edited map, and the set a plain import of it makes, beside the scene.
-        const std::string edited = WithEveryCellMoved(ReadWhole(map), std::stoi(count[1]));
+        const std::string edited = WithEveryCellMoved(ReadFile(map), std::stoi(count[1]));
         const std::string editedFolder = caseDirectory + "/edited-" + std::to_string(save);
         fs::copy(sceneFolder, editedFolder);
         std::ofstream(editedFolder + "/scene.tmx", std::ios::binary) << edited;
@@ -180,16 +171,16 @@ TEST_P(LiveLoopTest, AMapSavedInTheSceneIsSoonWhatTheWindowShows) {
             problem = ShowsMapOf(expected, shown, view);
             if (problem.empty()) break;
         }
-        ASSERT_EQ(problem, "") << "after the save: " << ReadWhole(caseDirectory + "/watch.out")
-                               << ReadWhole(caseDirectory + "/watch.err") << ErrorOutput();
+        ASSERT_EQ(problem, "") << "after the save: " << ReadFile(caseDirectory + "/watch.out")
+                               << ReadFile(caseDirectory + "/watch.err") << ErrorOutput();
         RecordProperty("save_" + std::to_string(save) + "_to_picture_ms",
                        static_cast<int>(took.count()));
         std::printf("save %d was on the screen %lld ms after it\n", save,
                     static_cast<long long>(took.count()));
     }
     // The program's set is the import's: each save changed map.bin alone.
-    const std::vector<std::string> lines = Lines(ReadWhole(caseDirectory + "/watch.out"));
-    ASSERT_EQ(lines.size(), 4u) << ReadWhole(caseDirectory + "/watch.out");
+    const std::vector<std::string> lines = Lines(ReadFile(caseDirectory + "/watch.out"));
+    ASSERT_EQ(lines.size(), 4u) << ReadFile(caseDirectory + "/watch.out");
     for (size_t save = 2; save < 4; ++save) {
         EXPECT_NE(lines[save].find("saved; map.bin rewritten"), std::string::npos) << lines[save];
     }

@@ -8,6 +8,7 @@
 #include "programs/program_table.h"
 #include "tests/e2e/scaled_picture.h"
 #include "tests/e2e/scene_clock.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -173,11 +174,7 @@ void ProgramWindowTest::Screenshot() {
                       << " ms after F12; standard error: " << ErrorOutput();
     ASSERT_EQ(file.width, shown.width);
     ASSERT_EQ(file.height, shown.height);
-    PixelMask every;
-    every.width = shown.width;
-    every.height = shown.height;
-    every.keep.assign(shown.pixels.size(), 1);
-    const std::string problem = CompareColours(file, shown, every);
+    const std::string problem = CompareColours(file, shown, EveryPixel(shown));
     if (!problem.empty()) SaveImage(caseDirectory + "/shown.ppm", shown);
     EXPECT_EQ(problem, "") << "the file is not the frame shown";
     EXPECT_FALSE(fs::exists(suite.data + "/pALISTO-0001.png")) << "written beside the data";

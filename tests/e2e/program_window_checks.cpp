@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 #include "assets/png_decoder.h"
 #include "tests/e2e/scene_clock.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +22,22 @@ std::string ProgramName(const ::testing::TestParamInfo<Program>& info) {
 bool InCi() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && std::string(ci) == "true";
+}
+
+std::vector<std::string> ProgramEnvironment(const std::string& display,
+                                            const std::string& runtimeDirectory,
+                                            const std::vector<std::string>& extra) {
+    std::vector<std::string> added{"DISPLAY=" + display,
+                                   // Without one, libwayland complains on standard error
+                                   // while SDL looks for a display.
+                                   "XDG_RUNTIME_DIR=" + runtimeDirectory,
+                                   // System libraries (SDL's libdbus) leave allocations
+                                   // under X that are not ours; ours are checked headless.
+                                   "ASAN_OPTIONS=detect_leaks=0"};
+    added.insert(added.end(), extra.begin(), extra.end());
+    return ChildEnvironment({"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_VSYNC", "WAYLAND_DISPLAY",
+                             "XDG_RUNTIME_DIR", "ASAN_OPTIONS"},
+                            added);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -42,12 +58,26 @@ void SaveImage(const std::string& path, const RgbImage& image) {
     }
 }
 
+std::string RenderWithTool(const std::string& data, const std::string& out, int32_t width,
+                           int32_t height, int64_t number, const char* view, ViewPosition pointer) {
+    std::vector<std::string> command{DEMO_ASSETS_PATH, "render", data, out,
+                                     "--size", std::to_string(width) + "x" + std::to_string(height),
+                                     "--frames", std::to_string(number),
+                                     "--mouse", std::to_string(pointer.x) + "," +
+                                                    std::to_string(pointer.y)};
+    if (view != nullptr) {
+        command.push_back("--view");
+        command.push_back(view);
+    }
+    const CommandResult render = RunCommand(command, ChildEnvironment({}, {}), Milliseconds(30000));
+    if (render.finished && render.exitCode == 0) return "";
+    return "demo-assets render failed: " + render.errors;
+}
+
 bool ReadIndexedPng(const std::string& path, RgbImage& colours, std::string& reason) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                     std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadFile(path);
     DecodedPng png;
-    if (!DecodePng(bytes.data(), bytes.size(), &png, &reason)) {
+    if (!DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &png, &reason)) {
         reason = path + ": " + reason;
         return false;
     }
@@ -230,12 +260,8 @@ bool ProgramWindowTest::SettledView(const SceneWindow& window, const PixelMask& 
 void ProgramWindowTest::RenderFrame(int32_t width, int32_t height, int32_t mouseX, int32_t mouseY,
                                     IndexedImage& frame) {
     const std::string rendered = caseDirectory + "/rendered.bmp";
-    const CommandResult render =
-        RunCommand({DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
-                    std::to_string(width) + "x" + std::to_string(height), "--frames", "1",
-                    "--mouse", std::to_string(mouseX) + "," + std::to_string(mouseY)},
-                   ChildEnvironment({}, {}), Milliseconds(30000));
-    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    ASSERT_EQ(RenderWithTool(suite.data, rendered, width, height, 1, nullptr, {mouseX, mouseY}),
+              "");
     std::string reason;
     ASSERT_TRUE(ReadBmp8(rendered, frame, reason)) << reason;
 }
@@ -370,8 +396,7 @@ void ProgramWindowTest::ExpectSavedPaletteShown(const SceneWindow& window,
     SceneData inverted = scene;
     for (uint32_t& colour : inverted.colours) colour ^= 0xFFFFFF;
     {
-        std::ifstream in(data + "/palette.bin", std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes = ReadFile(data + "/palette.bin");
         for (char& byte : bytes) byte = static_cast<char>(255 - static_cast<uint8_t>(byte));
         std::ofstream(data + "/palette.bin.new", std::ios::binary) << bytes;
     }
@@ -390,13 +415,9 @@ void ProgramWindowTest::RenderColours(int64_t number, const char* view, int32_t 
                                       int32_t mouseY, RgbImage& colours) {
     const std::string rendered = caseDirectory + "/rendered-" + view + "-" +
                                  std::to_string(number) + ".png";
-    const CommandResult render = RunCommand(
-        {DEMO_ASSETS_PATH, "render", suite.data, rendered, "--size",
-         std::to_string(Param().frameWidth) + "x" + std::to_string(Param().frameHeight),
-         "--frames", std::to_string(number), "--view", view, "--mouse",
-         std::to_string(mouseX) + "," + std::to_string(mouseY)},
-        ChildEnvironment({}, {}), Milliseconds(30000));
-    ASSERT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+    ASSERT_EQ(RenderWithTool(suite.data, rendered, Param().frameWidth, Param().frameHeight, number,
+                             view, {mouseX, mouseY}),
+              "");
     std::string reason;
     ASSERT_TRUE(ReadIndexedPng(rendered, colours, reason)) << reason;
 }
@@ -440,10 +461,7 @@ std::vector<int64_t> ProgramWindowTest::NumbersShown(const RgbImage& shot, int32
 int64_t ProgramWindowTest::ExpectRendered(const RgbImage& shot, const std::vector<int64_t>& numbers,
                                           const char* view, int32_t mouseX, int32_t mouseY,
                                           const std::string& label) {
-    PixelMask every;
-    every.width = shot.width;
-    every.height = shot.height;
-    every.keep.assign(shot.pixels.size(), 1);
+    const PixelMask every = EveryPixel(shot);
     // The closest rendering, to say how the picture differs.
     std::string closest;
     size_t fewest = shot.pixels.size() + 1;

@@ -20,7 +20,6 @@
 #include "tests/support/child_process.h"
 #include "tests/e2e/scene_reference.h"
 #include "tests/e2e/screen_checks.h"
-#include "tests/e2e/screen_checks.h"
 #include "tests/e2e/suite_files.h"
 #include "tests/e2e/x_session.h"
 
@@ -48,11 +47,26 @@ std::string ProgramName(const ::testing::TestParamInfo<Program>& info);
 
 bool InCi();
 
+// The environment a person's session gives a program on the X server display:
+// the test's own without another display or SDL's choices of driver and
+// pacing, runtimeDirectory as XDG_RUNTIME_DIR, and extra added.
+std::vector<std::string> ProgramEnvironment(const std::string& display,
+                                            const std::string& runtimeDirectory,
+                                            const std::vector<std::string>& extra = {});
+
 // Text split at its line ends, the ends left out.
 std::vector<std::string> Lines(const std::string& text);
 
 // A binary PPM, for the screenshot of a failed check.
 void SaveImage(const std::string& path, const RgbImage& image);
+
+// Has the data tool (DEMO_ASSETS_PATH, which this library's target defines)
+// write frame number (counted from 1) of the data set in data, width x
+// height, with the pointer at pointer, to out (a PNG or a BMP, by its name);
+// view is the tool's --view, nullptr for the scene itself. Empty when the
+// tool wrote it, else what went wrong.
+std::string RenderWithTool(const std::string& data, const std::string& out, int32_t width,
+                           int32_t height, int64_t number, const char* view, ViewPosition pointer);
 
 // An indexed PNG (F12's, the data tool's) in the colours of its palette;
 // false with the reason.

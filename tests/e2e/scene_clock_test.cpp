@@ -11,7 +11,6 @@
 
 #include "tests/e2e/program_window_checks.h"
 #include "tests/e2e/suite_files.h"
-#include "tests/support/child_process.h"
 
 namespace {
 
@@ -28,13 +27,7 @@ protected:
 
     RgbImage Rendered(int32_t width, int32_t height, int64_t number, ViewPosition pointer) {
         const std::string out = NewCaseDirectory(files) + "/frame.png";
-        const CommandResult render =
-            RunCommand({DEMO_ASSETS_PATH, "render", files.data, out, "--size",
-                        std::to_string(width) + "x" + std::to_string(height), "--frames",
-                        std::to_string(number), "--mouse",
-                        std::to_string(pointer.x) + "," + std::to_string(pointer.y)},
-                       ChildEnvironment({}, {}), Milliseconds(30000));
-        EXPECT_TRUE(render.finished && render.exitCode == 0) << "demo-assets render failed";
+        EXPECT_EQ(RenderWithTool(files.data, out, width, height, number, nullptr, pointer), "");
         RgbImage image;
         std::string reason;
         EXPECT_TRUE(ReadIndexedPng(out, image, reason)) << reason;

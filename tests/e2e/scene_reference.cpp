@@ -125,7 +125,6 @@ bool LoadSceneData(const std::string& directory, SceneData& scene, std::string& 
     }
 
     if (!ReadBmp8(directory + "/veltor.bmp", scene.sweeping, reason)) return false;
-    scene.sweepHeight = scene.sweeping.height;
     return ReadBmp8(directory + "/korea.bmp", scene.corner, reason);
 }
 

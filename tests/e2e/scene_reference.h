@@ -32,8 +32,7 @@ struct SceneData {
     int32_t mapWidth = 0;  // in tiles
     int32_t mapHeight = 0;
     std::vector<int16_t> cells;  // top row first
-    int32_t sweepHeight = 0;     // veltor.bmp's height: the band the sweeping sprites cover
-    IndexedImage sweeping;       // veltor.bmp
+    IndexedImage sweeping;       // veltor.bmp; its height is the band the sweeping sprites cover
     IndexedImage corner;         // korea.bmp
 
     int32_t TileWidth() const { return 1 << tileWidthShift; }

@@ -60,7 +60,7 @@ SceneLayout LayoutFor(const SceneData& scene, int32_t frameWidth, int32_t frameH
     SceneLayout layout;
     layout.frameWidth = frameWidth;
     layout.frameHeight = frameHeight;
-    layout.sweepBand = Rect{0, 0, frameWidth, scene.sweepHeight};
+    layout.sweepBand = Rect{0, 0, frameWidth, scene.sweeping.height};
     layout.rawFrame = Rect{RawFramePosition, RawFramePosition, FrameWidth, FrameHeight};
     layout.corner = Rect{frameWidth - scene.corner.width - CornerMargin,
                          frameHeight - scene.corner.height - CornerMargin, scene.corner.width,
@@ -72,6 +72,14 @@ void Exclude(PixelMask& mask, const Rect& area) {
     for (int32_t y = std::max(area.y, 0); y < std::min(area.y + area.height, mask.height); ++y)
         for (int32_t x = std::max(area.x, 0); x < std::min(area.x + area.width, mask.width); ++x)
             mask.keep[static_cast<size_t>(y) * mask.width + x] = 0;
+}
+
+PixelMask EveryPixel(const RgbImage& image) {
+    PixelMask every;
+    every.width = image.width;
+    every.height = image.height;
+    every.keep.assign(image.pixels.size(), 1);
+    return every;
 }
 
 int64_t CountKept(const PixelMask& mask) {

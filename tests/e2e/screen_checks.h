@@ -40,6 +40,8 @@ struct PixelMask {
     std::vector<uint8_t> keep;
 };
 
+// Every pixel of image kept: a comparison of whole pictures.
+PixelMask EveryPixel(const RgbImage& image);
 void Exclude(PixelMask& mask, const Rect& area);
 int64_t CountKept(const PixelMask& mask);
 int64_t CountKept(const PixelMask& mask, const Rect& area);

@@ -5,8 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -141,11 +142,4 @@ bool Xdotool(const XServer& server, const std::vector<std::string>& arguments) {
     command.insert(command.end(), arguments.begin(), arguments.end());
     CommandResult result = RunTool(server, command);
     return result.finished && result.exitCode == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }

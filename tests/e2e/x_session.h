@@ -57,5 +57,3 @@ bool Xdotool(const XServer& server, const std::vector<std::string>& arguments);
 // Sends window the close request a window manager sends when its close box is
 // clicked: a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
 bool SendCloseRequest(const std::string& display, WindowId window, std::string& reason);
-
-std::string ReadFile(const std::string& path);

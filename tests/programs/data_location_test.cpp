@@ -5,18 +5,16 @@
 // no window is needed.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/data_set_files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -24,31 +22,13 @@ namespace fs = std::filesystem;
 
 constexpr Milliseconds Limit(60000);  // a bound on hangs, not a speed goal
 
-struct Ran {
-    bool ended = false;
-    int status = -1;
-    std::string output;
-    std::string errors;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class DataLocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/demo-data-location-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        empty = root + "/empty";
-        partial = root + "/partial";
         fs::create_directories(empty);
         fs::copy(DEMO_DATA_SET, partial);
         fs::remove(partial + "/map.bin");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // The program alone in folder/, with the default set in folder/data when asked.
     std::string PlaceProgram(const std::string& folder, bool withData) {
@@ -59,23 +39,13 @@ protected:
         return program;
     }
 
-    Ran Run(const std::string& program, const std::string& directory,
-            const std::vector<std::string>& arguments) {
-        LaunchOptions options;
-        options.arguments = {program};
-        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-        options.environment = ChildEnvironment({"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=dummy"});
-        options.workingDirectory = directory;
-        options.outputFile = root + "/stdout";
-        options.errorFile = root + "/stderr";
-        Child child = StartChild(options);
-        Ran ran;
-        ran.ended = WaitForExit(child, Limit);
-        KillGroup(child);
-        if (ran.ended && WIFEXITED(child.waitStatus)) ran.status = WEXITSTATUS(child.waitStatus);
-        ran.output = ReadAll(options.outputFile);
-        ran.errors = ReadAll(options.errorFile);
-        return ran;
+    // The program in directory with SDL's dummy driver.
+    static CommandResult Run(const std::string& program, const std::string& directory,
+                             const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{program};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunCommand(command, ChildEnvironment({"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=dummy"}),
+                          Limit, directory);
     }
 
     static std::string Missing(const char* file, const std::string& directory) {
@@ -83,7 +53,10 @@ protected:
                " (make one with: demo-assets make DIR)\n";
     }
 
-    std::string root, empty, partial;
+    Scratch scratch{"demo-data-location"};
+    const std::string root = scratch.path;
+    const std::string empty = scratch / "empty";
+    const std::string partial = scratch / "partial";
 };
 
 TEST_F(DataLocationTest, TheCurrentDirectoryThenDataBesideTheProgram) {
@@ -104,9 +77,9 @@ TEST_F(DataLocationTest, TheCurrentDirectoryThenDataBesideTheProgram) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran ran = Run(c.program, c.directory, {"--timedemo", "2"});
-        ASSERT_TRUE(ran.ended);
-        EXPECT_EQ(ran.status, c.status) << ran.errors;
+        const CommandResult ran = Run(c.program, c.directory, {"--timedemo", "2"});
+        ASSERT_TRUE(ran.finished);
+        EXPECT_EQ(ran.exitCode, c.status) << ran.errors;
         EXPECT_EQ(ran.errors, c.errors);
         if (c.status == 0) {
             EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
@@ -119,7 +92,8 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
     const CommandResult installed =
         RunCommand({DEMO_CMAKE, "--install", DEMO_BUILD_TREE, "--prefix", prefix},
                    ChildEnvironment({}, {}), Limit);
-    ASSERT_TRUE(installed.finished && installed.exitCode == 0) << installed.output;
+    ASSERT_TRUE(installed.finished && installed.exitCode == 0)
+        << installed.output << installed.errors;
     for (const char* program : {"demo-gdi", "demo-ddraw", "demo-assets"})
         EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/" + program)) << program;
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/palisto/map.bin"));
@@ -143,9 +117,9 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
         EXPECT_TRUE(ReadAll(prefix + "/share/palisto/" + name) == ReadAll(fresh + "/" + name))
             << name << " is not the tool's";
 
-    const Ran ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
-    ASSERT_TRUE(ran.ended);
-    EXPECT_EQ(ran.status, 0) << ran.errors;
+    const CommandResult ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
+    ASSERT_TRUE(ran.finished);
+    EXPECT_EQ(ran.exitCode, 0) << ran.errors;
     EXPECT_EQ(ran.errors, "");
     EXPECT_EQ(ran.output.rfind("demo-gdi: ", 0), 0u) << ran.output;
 }
@@ -155,9 +129,9 @@ TEST_F(DataLocationTest, DataThatIsNotADirectoryIsOneLineAndStatusOne) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string file = partial + "/palette.bin";
     for (const std::string& given : {std::string("/etc/passwd"), std::string("/dev/zero"), fifo, file}) {
-        const Ran ran = Run(DEMO_GDI_PATH, empty, {"--data", given});
-        ASSERT_TRUE(ran.ended) << given;
-        EXPECT_EQ(ran.status, 1) << given;
+        const CommandResult ran = Run(DEMO_GDI_PATH, empty, {"--data", given});
+        ASSERT_TRUE(ran.finished) << given;
+        EXPECT_EQ(ran.exitCode, 1) << given;
         EXPECT_EQ(ran.errors, "demo-gdi: cannot read the data directory \"" + given +
                                   "\": not a directory\n");
     }

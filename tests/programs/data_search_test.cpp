@@ -4,11 +4,12 @@
 #include "programs/data_search.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class DataSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/demo-data-search-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     // A folder under the root holding the named files (empty ones will do:
     // the search looks at names, the load at contents).
     std::string Folder(const std::string& name, std::initializer_list<const char*> files) {
@@ -32,7 +26,8 @@ protected:
         return folder;
     }
 
-    std::string root;
+    Scratch scratch{"demo-data-search"};
+    const std::string root = scratch.path;
 };
 
 TEST_F(DataSearchTest, TheFirstPlaceHoldingTheSetIsTakenElseTheCurrentDirectory) {

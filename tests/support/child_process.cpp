@@ -57,6 +57,33 @@ void RedirectTo(int target, const std::string& file, int flags) {
     close(fd);
 }
 
+// Reads both descriptors to their ends while the command runs, so that
+// neither pipe fills and stalls it; true when both ended before the deadline.
+bool ReadBoth(int outputEnd, int errorEnd, Clock::time_point deadline, std::string& output,
+              std::string& errors) {
+    pollfd ends[2] = {{outputEnd, POLLIN, 0}, {errorEnd, POLLIN, 0}};
+    std::string* texts[2] = {&output, &errors};
+    char buffer[65536];
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        int ready = poll(ends, 2, static_cast<int>(left));  // an end at -1 is ignored
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+            ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ends[i].fd = -1;  // the end, or nothing more to be read
+                continue;
+            }
+            texts[i]->append(buffer, static_cast<size_t>(got));
+        }
+    }
+    return true;
+}
+
 // Closes every descriptor above standard error except the one to keep.
 void CloseOtherDescriptors(int keep) {
     long limit = sysconf(_SC_OPEN_MAX);
@@ -136,36 +163,46 @@ bool ExitedWith(const Child& child, int code) {
 }
 
 CommandResult RunCommand(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, Milliseconds limit) {
+                         const std::vector<std::string>& environment, Milliseconds limit,
+                         const std::string& workingDirectory) {
     CommandResult result;
     ExecArrays exec = PrepareExec(arguments, environment);
     if (exec.path.empty()) return result;
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return result;
+    int outputPipe[2];
+    int errorPipe[2];
+    if (pipe2(outputPipe, O_CLOEXEC) != 0) return result;
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        close(outputPipe[0]);
+        close(outputPipe[1]);
+        return result;
+    }
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        for (int end : {outputPipe[0], outputPipe[1], errorPipe[0], errorPipe[1]}) close(end);
         return result;
     }
     if (pid == 0) {
         BecomeGroupLeader(parent);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
         RedirectTo(STDIN_FILENO, "", O_RDONLY);
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        RedirectTo(STDERR_FILENO, "", O_WRONLY);
+        dup2(outputPipe[1], STDOUT_FILENO);
+        dup2(errorPipe[1], STDERR_FILENO);
         CloseOtherDescriptors(-1);
         execve(exec.path.c_str(), exec.arguments.data(), exec.environment.data());
         _exit(127);
     }
     setpgid(pid, pid);
-    close(pipeEnds[1]);
+    close(outputPipe[1]);
+    close(errorPipe[1]);
     Child child;
     child.pid = pid;
 
     Clock::time_point deadline = Clock::now() + limit;
-    const bool endOfOutput = ReadUntil(pipeEnds[0], limit, nullptr, result.output);
-    close(pipeEnds[0]);
+    const bool endOfOutput =
+        ReadBoth(outputPipe[0], errorPipe[0], deadline, result.output, result.errors);
+    close(outputPipe[0]);
+    close(errorPipe[0]);
     auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
     if (endOfOutput && WaitForExit(child, std::max(left, Milliseconds(0)))) {
         result.finished = WIFEXITED(child.waitStatus);

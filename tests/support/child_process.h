@@ -46,14 +46,17 @@ std::string DescribeStatus(const Child& child);
 bool ExitedWith(const Child& child, int code);
 
 struct CommandResult {
-    bool finished = false;  // false: could not start, or killed at the limit
+    bool finished = false;  // false: could not start, killed at the limit or by a signal
     int exitCode = -1;
-    std::string output;  // standard output; standard error is discarded
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
-// Runs a short helper (xdotool, xwininfo, xwd) to its end, killed at the limit.
+// Runs a short command (xdotool, xwd, the data tool, wine) to its end in
+// workingDirectory (empty: the test's own), killed at the limit.
 CommandResult RunCommand(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, Milliseconds limit);
+                         const std::vector<std::string>& environment, Milliseconds limit,
+                         const std::string& workingDirectory = "");
 
 // The test's own environment with the given names removed and the given
 // NAME=VALUE entries added.

@@ -25,7 +25,6 @@ using tool_test::Get16;
 using tool_test::Lines;
 using tool_test::ReadBytes;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 using tool_test::WriteBytes;
 
@@ -117,7 +116,7 @@ std::string StampLine(const std::string& name, const std::vector<uint8_t>& bytes
 TEST_F(DemoAssetsTest, MakeStampsWhatItWrote) {
     MakeData();
     const std::vector<std::string> stamp =
-        Lines(tool_test::ReadText(data / ".made-by-demo-assets"));
+        Lines(ReadFile(data / ".made-by-demo-assets"));
     ASSERT_EQ(stamp.size(), 7u);
     EXPECT_EQ(stamp[0], "demo-assets make");
     for (const char* name : SceneFiles) {
@@ -155,7 +154,7 @@ TEST_F(DemoAssetsTest, MakeReplacesOnlyItsOwnFilesUnlessForced) {
     // the same file without that stamp line is a user's.
     WriteBytes(data / "map.bin", edited);
     const std::string stampPath = data / ".made-by-demo-assets";
-    std::string stamp = tool_test::ReadText(stampPath);
+    std::string stamp = ReadFile(stampPath);
     const std::string madeLine = StampLine("map.bin", made);
     ASSERT_NE(stamp.find(madeLine), std::string::npos) << stamp;
     stamp.replace(stamp.find(madeLine), madeLine.size(), StampLine("map.bin", edited));
@@ -328,7 +327,7 @@ MeasuredRun RunMeasured(std::vector<std::string> arguments) {
         return run;
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = tool_test::ReadText(errPath);
+    run.err = ReadFile(errPath);
     run.peakKilobytes = usage.ru_maxrss;
     return run;
 }

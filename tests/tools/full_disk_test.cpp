@@ -21,7 +21,6 @@ namespace {
 using tool_test::Lines;
 using tool_test::ReadBytes;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 using tool_test::WriteBytes;
 

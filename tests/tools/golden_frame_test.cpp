@@ -19,7 +19,6 @@ using tool_test::Get16;
 using tool_test::Picture;
 using tool_test::ReadBytes;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 
 constexpr int NoKey = -1;  // an image drawn whole

@@ -23,9 +23,7 @@
 namespace {
 
 using tool_test::ReadBytes;
-using tool_test::ReadText;
 using tool_test::RunTool;
-using tool_test::Scratch;
 
 // The six files and, with stamp, the tool's stamp beside them.
 std::map<std::string, std::vector<uint8_t>> FilesOf(const std::string& directory,
@@ -119,10 +117,10 @@ protected:
         if (tool.pid <= 0) return;
         if (!tool.reaped) {
             kill(tool.pid, SIGINT);
-            ASSERT_TRUE(WaitForExit(tool, Milliseconds(5000))) << Output();
+            EXPECT_TRUE(WaitForExit(tool, Milliseconds(5000))) << Output();
         }
         EXPECT_TRUE(ExitedWith(tool, 0)) << DescribeStatus(tool) << "\n" << Output();
-        EXPECT_NE(ReadText(scratch / "watch.err").find("demo-assets: watch ended (SIGINT)"),
+        EXPECT_NE(ReadFile(scratch / "watch.err").find("demo-assets: watch ended (SIGINT)"),
                   std::string::npos);
         // Nothing of the tool's beside OUT or in it.
         std::vector<std::string> left = EntriesOf(scratch.path);
@@ -145,14 +143,14 @@ protected:
     }
 
     std::vector<std::string> Lines() const {
-        std::vector<std::string> lines = tool_test::Lines(ReadText(scratch / "watch.out"));
-        for (const std::string& line : tool_test::Lines(ReadText(scratch / "watch.err"))) {
+        std::vector<std::string> lines = tool_test::Lines(ReadFile(scratch / "watch.out"));
+        for (const std::string& line : tool_test::Lines(ReadFile(scratch / "watch.err"))) {
             lines.push_back(line);
         }
         return lines;
     }
     std::string Output() const {
-        return ReadText(scratch / "watch.out") + ReadText(scratch / "watch.err");
+        return ReadFile(scratch / "watch.out") + ReadFile(scratch / "watch.err");
     }
 
     // The set a plain import of the scene as it is now makes.
@@ -178,7 +176,7 @@ TEST_F(ImportWatch, EachWayOfSavingReachesOutWithinASecondInOneLine) {
                           {"truncated and written slowly", SaveSlowly},
                           {"emptied and appended to", SaveInAppends}};
     const std::string map = scene + "/scene.tmx";
-    const std::string original = ReadText(map);
+    const std::string original = ReadFile(map);
     const char* gids[] = {"2", "3", "4"};
     int gid = 0;
     for (const Save& save : saves) {
@@ -202,7 +200,7 @@ TEST_F(ImportWatch, EachWayOfSavingReachesOutWithinASecondInOneLine) {
 TEST_F(ImportWatch, ARefusedSaveSaysWhyAndLeavesOutAsItWas) {
     const std::string map = scene + "/scene.tmx";
     const auto before = FilesOf(out);
-    SaveByRename(map, WithFirstCell(ReadText(map), "9999"));
+    SaveByRename(map, WithFirstCell(ReadFile(map), "9999"));
     const tool_test::ToolRun plain =
         RunTool("import '" + map + "' '" + (scratch / "plain") + "'");
     ASSERT_EQ(plain.status, 1);
@@ -220,7 +218,7 @@ TEST_F(ImportWatch, TheFilesWatchedAreThoseTheLastImportRead) {
     const std::string art = scratch / "art";
     scene_test::Shell(scratch.path, "mkdir art && cp scene/tiles.tsx scene/tiles.png art/");
     const std::string map = scene + "/scene.tmx";
-    std::string text = ReadText(map);
+    std::string text = ReadFile(map);
     const std::string source = "source=\"tiles.tsx\"";
     const size_t at = text.find(source);
     ASSERT_NE(at, std::string::npos);

@@ -18,7 +18,6 @@ using tool_test::ParseBmp8;
 using tool_test::Picture;
 using tool_test::ReadBytes;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 
 constexpr int32_t Width = 480;

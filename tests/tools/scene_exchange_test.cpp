@@ -28,9 +28,7 @@ using scene_test::WriteText;
 using tool_test::Get16;
 using tool_test::Lines;
 using tool_test::ReadBytes;
-using tool_test::ReadText;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 
 constexpr uint32_t FlipH = 0x80000000u;
@@ -77,7 +75,7 @@ protected:
 
     // The exported map with its first CSV value replaced by `value`.
     void SetFirstCells(const std::vector<std::string>& values) {
-        std::string tmx = ReadText(scene / "scene.tmx");
+        std::string tmx = ReadFile(scene / "scene.tmx");
         size_t at = tmx.find("<data encoding=\"csv\">\n") + std::string("<data encoding=\"csv\">\n").size();
         for (const std::string& value : values) {
             const size_t comma = tmx.find(',', at);
@@ -200,7 +198,7 @@ TEST_F(SceneExchangeTest, ExportedPicturesShowTheDataThroughThePalette) {
     }
 
     // The map: one CSV layer "map" whose values are the cells plus firstgid 1.
-    const std::string tmx = ReadText(scene / "scene.tmx");
+    const std::string tmx = ReadFile(scene / "scene.tmx");
     EXPECT_NE(tmx.find("orientation=\"orthogonal\""), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"tiles.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("name=\"map\""), std::string::npos);
@@ -215,11 +213,11 @@ TEST_F(SceneExchangeTest, ExportedPicturesShowTheDataThroughThePalette) {
         ASSERT_EQ(gid, Get16(map, 4 + 2 * static_cast<size_t>(i)) + 1) << "cell " << i;
     }
     EXPECT_EQ(i, cells);
-    EXPECT_NE(ReadText(scene / "tiles.tsx").find("tilecount=\"" + std::to_string(count) + "\""),
+    EXPECT_NE(ReadFile(scene / "tiles.tsx").find("tilecount=\"" + std::to_string(count) + "\""),
               std::string::npos);
 
     // The palette: 256 entries named by index, the three keys saying so.
-    const std::vector<std::string> lines = Lines(ReadText(scene / "palette.gpl"));
+    const std::vector<std::string> lines = Lines(ReadFile(scene / "palette.gpl"));
     ASSERT_GE(lines.size(), 256u);
     EXPECT_EQ(lines[0], "GIMP Palette");
     const std::vector<std::string> entries(lines.end() - 256, lines.end());
@@ -263,7 +261,7 @@ TEST_F(SceneExchangeTest, PicturesInOtherFormsImportToTheSameFiles) {
 }
 
 TEST_F(SceneExchangeTest, LayersAfterTheFirstTileLayerAreIgnoredWithAWarningNamingThem) {
-    std::string tmx = ReadText(scene / "scene.tmx");
+    std::string tmx = ReadFile(scene / "scene.tmx");
     tmx = Replaced(tmx, "</map>",
                    " <objectgroup id=\"2\" name=\"spawns\"/>\n"
                    " <layer id=\"3\" name=\"decor\" width=\"1\" height=\"1\">\n"
@@ -281,7 +279,7 @@ TEST_F(SceneExchangeTest, LayersAfterTheFirstTileLayerAreIgnoredWithAWarningNami
 
 TEST_F(SceneExchangeTest, WithNoTileLayerVisibleTheFirstIsTheMapAndTheWarningSaysSo) {
     const std::string hidden =
-        Replaced(ReadText(scene / "scene.tmx"), "name=\"map\"", "name=\"map\" visible=\"0\"");
+        Replaced(ReadFile(scene / "scene.tmx"), "name=\"map\"", "name=\"map\" visible=\"0\"");
     const std::string taken = "no tile layer is visible, so the map is the first, \"map\"";
     const std::string prefix = "demo-assets: warning: " + (scene / "scene.tmx") + ": ";
     struct Case {
@@ -383,7 +381,7 @@ public:
     const Scratch& Scene() const { return scene; }
     void Cells(const std::vector<std::string>& values) { SetFirstCells(values); }
     void EditText(const char* file, const std::string& from, const std::string& to) {
-        WriteText(scene / file, Replaced(ReadText(scene / file), from, to));
+        WriteText(scene / file, Replaced(ReadFile(scene / file), from, to));
     }
     void EditPicture(const char* file, const std::function<void(RgbaImage&)>& edit,
                      bool alpha = true) {

@@ -67,11 +67,11 @@ inline void WriteRgba(const std::string& path, const RgbaImage& image, bool alph
 
 // Runs a shell command in directory; its output goes to log for the message.
 inline void Shell(const std::string& directory, const std::string& command) {
-    tool_test::Scratch log;
+    Scratch log;
     const std::string line =
         "cd '" + directory + "' && " + command + " >'" + (log / "out") + "' 2>&1";
     const int status = std::system(line.c_str());
-    ASSERT_EQ(status, 0) << command << "\n" << tool_test::ReadText(log / "out");
+    ASSERT_EQ(status, 0) << command << "\n" << ReadFile(log / "out");
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

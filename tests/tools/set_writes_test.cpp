@@ -19,12 +19,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/tools/scene_test_support.h"
 #include "tests/tools/tool_test_support.h"
 
@@ -33,16 +35,14 @@ namespace {
 namespace fs = std::filesystem;
 using scene_test::SceneFiles;
 using scene_test::WriteText;
-using tool_test::FinishTool;
 using tool_test::ReadBytes;
-using tool_test::ReadText;
 using tool_test::RunTool;
-using tool_test::Scratch;
-using tool_test::StartTool;
 using tool_test::ToolRun;
 using tool_test::WriteBytes;
 
 using FileSet = std::map<std::string, std::vector<uint8_t>>;
+
+constexpr Milliseconds ToolLimit(60000);  // a bound on hangs, not a speed goal
 
 std::set<std::string> Names(const std::string& directory) {
     std::set<std::string> names;
@@ -69,7 +69,7 @@ std::set<std::string> SetNames() {
 std::string GonePid() {
     const pid_t child = fork();
     if (child == 0) _exit(0);
-    FinishTool(child);
+    waitpid(child, nullptr, 0);
     return std::to_string(child);
 }
 
@@ -89,6 +89,18 @@ bool WaitUntilCatching(pid_t child) {
     return false;
 }
 
+// How a shell reports the tool's end: its exit status, or 128 and the
+// signal's number when a signal ended it; -1, and the tool killed, when it
+// has not ended within the limit.
+int Finish(Child& tool) {
+    if (!WaitForExit(tool, ToolLimit)) {
+        KillGroup(tool);
+        return -1;
+    }
+    return WIFEXITED(tool.waitStatus) ? WEXITSTATUS(tool.waitStatus)
+                                      : 128 + WTERMSIG(tool.waitStatus);
+}
+
 std::string InterruptLine(int signal) {
     return signal == SIGINT ? "demo-assets: interrupted (SIGINT); nothing half-written is left\n"
                             : "demo-assets: terminated (SIGTERM); nothing half-written is left\n";
@@ -102,7 +114,7 @@ protected:
         ASSERT_EQ(RunTool("make " + data.path).status, 0);
         ASSERT_EQ(RunTool("export " + data.path + " " + (root / "a")).status, 0);
         fs::copy(root / "a", root / "b");
-        std::string tmx = ReadText(root / "b/scene.tmx");
+        std::string tmx = ReadFile(root / "b/scene.tmx");
         const std::string csv = "<data encoding=\"csv\">\n";
         const size_t at = tmx.find(csv) + csv.size();
         const size_t comma = tmx.find(',', at);
@@ -120,6 +132,22 @@ protected:
         ASSERT_EQ(setA["palette.bin"], setB["palette.bin"]);
         fs::create_directory(place.path + "/out");
         out = place / "out";
+    }
+    // A case that stops early leaves no tool running.
+    void TearDown() override {
+        for (Child& tool : tools) KillGroup(tool);
+    }
+
+    // The tool started as a child of the test, its standard error going to
+    // errPath, so that the test can signal it while it runs.
+    Child& StartTool(const std::vector<std::string>& arguments, const std::string& errPath) {
+        LaunchOptions launch;
+        launch.arguments = {DEMO_ASSETS};
+        launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
+        launch.environment = ChildEnvironment({}, {});
+        launch.errorFile = errPath;
+        tools.push_back(StartChild(launch));
+        return tools.back();
     }
 
     ToolRun Import(const std::string& scene, const std::string& into,
@@ -149,6 +177,7 @@ protected:
     std::string out;
     FileSet setA;
     FileSet setB;
+    std::list<Child> tools;  // every one started, for TearDown
 };
 
 // A file the user edited after the tool wrote it is kept, with one line naming
@@ -214,8 +243,8 @@ TEST_F(SetWritesTest, WhatElseTheFolderHoldsStays) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(place / "alias"));
     EXPECT_EQ(SixFiles(out), setB);
-    EXPECT_EQ(ReadText(out + "/notes.txt"), "mine");
-    EXPECT_EQ(ReadText(out + "/art/sketch.txt"), "drawn");
+    EXPECT_EQ(ReadFile(out + "/notes.txt"), "mine");
+    EXPECT_EQ(ReadFile(out + "/art/sketch.txt"), "drawn");
     EXPECT_EQ(fs::read_symlink(out + "/link.txt"), "notes.txt");
     EXPECT_EQ(Names(place.path), (std::set<std::string>{"alias", "out"}));
 }
@@ -247,8 +276,9 @@ TEST_F(SetWritesTest, AnInterruptedRenderLeavesNoTemporary) {
         SCOPED_TRACE(signal);
         const std::string gif = place / "long.gif";
         WriteText(gif, "earlier");
-        const pid_t child =
+        Child& child =
             StartTool({"render", data.path, gif, "--frames", "1-100000"}, root / "err");
+        ASSERT_GT(child.pid, 0) << "cannot start " << DEMO_ASSETS;
         bool writing = false;
         for (int wait = 0; wait < 60000 && !writing; ++wait) {
             for (const std::string& name : Names(place.path)) {
@@ -257,11 +287,11 @@ TEST_F(SetWritesTest, AnInterruptedRenderLeavesNoTemporary) {
             if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(writing) << "no temporary appeared";
-        kill(child, signal);
-        EXPECT_EQ(FinishTool(child), 128 + signal);
-        EXPECT_EQ(ReadText(root / "err"), InterruptLine(signal));
+        kill(child.pid, signal);
+        EXPECT_EQ(Finish(child), 128 + signal);
+        EXPECT_EQ(ReadFile(root / "err"), InterruptLine(signal));
         EXPECT_EQ(Names(place.path), (std::set<std::string>{"long.gif", "out"}));
-        EXPECT_EQ(ReadText(gif), "earlier");
+        EXPECT_EQ(ReadFile(gif), "earlier");
     }
 }
 
@@ -279,12 +309,13 @@ TEST_F(SetWritesTest, AnInterruptedImportLeavesOneWholeSet) {
         for (int step = 0; step < Steps; ++step) {
             const std::string context = "signal " + std::to_string(signal) + " at step " +
                                         std::to_string(step) + " of " + std::to_string(Steps);
-            const pid_t child = StartTool(ImportArguments(step % 2 == 0 ? "b" : "a"), root / "err");
-            ASSERT_TRUE(WaitUntilCatching(child)) << context;
+            Child& child = StartTool(ImportArguments(step % 2 == 0 ? "b" : "a"), root / "err");
+            ASSERT_GT(child.pid, 0) << "cannot start " << DEMO_ASSETS;
+            ASSERT_TRUE(WaitUntilCatching(child.pid)) << context;
             std::this_thread::sleep_for(whole * step / (Steps - 4));
-            kill(child, signal);
-            const int status = FinishTool(child);
-            const std::string err = ReadText(root / "err");
+            kill(child.pid, signal);
+            const int status = Finish(child);
+            const std::string err = ReadFile(root / "err");
             if (status == 0) {
                 EXPECT_EQ(err, "") << context;
             } else {
@@ -387,11 +418,11 @@ TEST_F(SetWritesTest, TheNextRunClearsWhatAKilledWriterLeft) {
         const ToolRun run = Import("a", out);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(SixFiles(out), setA);
-        EXPECT_EQ(ReadText(out + "/notes.txt"), "mine");
+        EXPECT_EQ(ReadFile(out + "/notes.txt"), "mine");
         std::set<std::string> kept = SetNames();
         kept.insert("notes.txt");
         if (left != Left::PartOfTheNewSet) {
-            EXPECT_EQ(ReadText(out + "/art/sketch.txt"), "drawn");
+            EXPECT_EQ(ReadFile(out + "/art/sketch.txt"), "drawn");
             kept.insert("art");
         }
         EXPECT_EQ(Names(out), kept);
@@ -423,11 +454,11 @@ TEST_F(SetWritesTest, ASecondWriterIsRefused) {
     EXPECT_EQ(SixFiles(out), setA);
 
     for (int round = 0; round < 8; ++round) {
-        const pid_t first = StartTool(ImportArguments("a"), root / "err-a");
-        const pid_t second = StartTool(ImportArguments("b"), root / "err-b");
-        for (const auto& [child, err] : {std::pair{first, "err-a"}, std::pair{second, "err-b"}}) {
-            const int status = FinishTool(child);
-            const std::string line = ReadText(root / err);
+        Child& first = StartTool(ImportArguments("a"), root / "err-a");
+        Child& second = StartTool(ImportArguments("b"), root / "err-b");
+        for (const auto& [child, err] : {std::pair{&first, "err-a"}, std::pair{&second, "err-b"}}) {
+            const int status = Finish(*child);
+            const std::string line = ReadFile(root / err);
             if (status == 1) {
                 EXPECT_NE(line.find("is being written by another demo-assets"), std::string::npos)
                     << line;

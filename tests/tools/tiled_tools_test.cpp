@@ -29,9 +29,7 @@ using scene_test::Replaced;
 using tool_test::Get16;
 using tool_test::Lines;
 using tool_test::ReadBytes;
-using tool_test::ReadText;
 using tool_test::RunTool;
-using tool_test::Scratch;
 using tool_test::ToolRun;
 
 constexpr uint32_t FlipH = 0x80000000u;
@@ -166,7 +164,7 @@ TEST_F(TiledToolsTest, MapsTiledSavesAndExportsImportToTheSameSixFiles) {
         Shell(scene.path, std::string(RecodeLayer) + " " + compression + " " + packed);
         Shell(scene.path, "tiled --export-map tmx " + packed + " resaved-" + packed);
         // Tiled keeps the layer's format when it saves.
-        EXPECT_NE(ReadText(scene / ("resaved-" + packed))
+        EXPECT_NE(ReadFile(scene / ("resaved-" + packed))
                       .find(std::string("compression=\"") + compression + "\""),
                   std::string::npos);
     }
@@ -203,7 +201,7 @@ TEST_F(TiledToolsTest, FlippedCellsImportAsTiledDrawsThem) {
     // The first row of cells through every flip Tiled offers, on several tiles.
     const std::vector<uint32_t> flips = {FlipH, FlipV, FlipD, FlipH | FlipV, FlipH | FlipD,
                                          FlipV | FlipD, FlipH | FlipV | FlipD};
-    std::string tmx = ReadText(scene / "scene.tmx");
+    std::string tmx = ReadFile(scene / "scene.tmx");
     size_t at = tmx.find("<data encoding=\"csv\">\n") + 22;
     for (int c = 0; c < 40; ++c) {
         const size_t comma = tmx.find(',', at);
@@ -241,7 +239,7 @@ TEST_F(TiledToolsTest, PicturesRewrittenByImageMagickAndPilImportAsTheOriginals)
 TEST_F(TiledToolsTest, TheMapInNestedGroupsImportsPastHiddenLayersAsTiledDrawsIt) {
     // A hidden layer of one tile first, the map two groups deep, and a
     // visible layer of another tile in a hidden group: Tiled draws the map.
-    std::string tmx = ReadText(scene / "scene.tmx");
+    std::string tmx = ReadFile(scene / "scene.tmx");
     const size_t layer = tmx.find(" <layer");
     const std::string mapLayer = tmx.substr(layer, tmx.find("</map>") - layer);
     const auto tileLayer = [&](const std::string& attributes, uint32_t gid) {
@@ -255,7 +253,7 @@ TEST_F(TiledToolsTest, TheMapInNestedGroupsImportsPastHiddenLayersAsTiledDrawsIt
     WriteText(scene / "grouped.tmx", Replaced(tmx, "nextlayerid=\"2\"", "nextlayerid=\"7\""));
     Shell(scene.path, "tiled --export-map tmx grouped.tmx resaved.tmx");
     Shell(scene.path, "tiled --export-map json grouped.tmx grouped.tmj");
-    const std::string resaved = ReadText(scene / "resaved.tmx");
+    const std::string resaved = ReadFile(scene / "resaved.tmx");
     EXPECT_NE(resaved.find("<group id=\"4\" name=\"terrain\">"), std::string::npos) << resaved.substr(0, 600);
 
     Shell(scene.path, "tmxrasterizer grouped.tmx drawn.png");
@@ -286,7 +284,7 @@ TEST_F(TiledToolsTest, SeveralTileSetsAndACollectionMergeInGidOrderAsTiledDrawsT
               " <tile id=\"0\"><image width=\"16\" height=\"16\" source=\"item-a.png\"/></tile>\n"
               " <tile id=\"5\"><image width=\"16\" height=\"16\" source=\"item-b.png\"/></tile>\n"
               "</tileset>\n");
-    const std::string tmx = Replaced(ReadText(scene / "scene.tmx"), " <layer",
+    const std::string tmx = Replaced(ReadFile(scene / "scene.tmx"), " <layer",
                                      " <tileset firstgid=\"300\" source=\"items.tsx\"/>\n"
                                      " <tileset firstgid=\"200\" source=\"props.tsx\"/>\n <layer");
     WriteMapWithFirstCells("sets.tmx", tmx, {200, 215, 300, 305, 305 | FlipH, 1});
@@ -354,7 +352,7 @@ TEST_P(SpareSheetTest, ImportsItsWholeTilesAsTiledDrawsThem) {
               "tilewidth=\"16\" tileheight=\"16\" spacing=\"" + std::to_string(sheet.spacing) +
                   "\" margin=\"" + std::to_string(sheet.margin) + "\">\n"
               " <image source=\"spare.png\"/>\n</tileset>\n");
-    const std::string tmx = Replaced(ReadText(scene / "scene.tmx"), "tiles.tsx", "spare.tsx");
+    const std::string tmx = Replaced(ReadFile(scene / "scene.tmx"), "tiles.tsx", "spare.tsx");
     WriteText(scene / "spare.tmx",
               ChangeCells(tmx, [](uint32_t gid) { return std::to_string((gid - 1) % 48 + 1); }));
     Shell(scene.path, "tmxrasterizer spare.tmx drawn.png");
@@ -380,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SpareSheetTest, ::testing::ValuesIn(SpareSheets
 
 TEST_F(TiledToolsTest, WhatTiledShowsAndTheDemoDropsIsWarnedNamingTheLayerOrTileSet) {
     WriteText(scene / "tiles.tsx",
-              Replaced(ReadText(scene / "tiles.tsx"), "<image ", "<image trans=\"ff00ff\" "));
-    std::string tmx = ReadText(scene / "scene.tmx");
+              Replaced(ReadFile(scene / "tiles.tsx"), "<image ", "<image trans=\"ff00ff\" "));
+    std::string tmx = ReadFile(scene / "scene.tmx");
     tmx = Replaced(tmx, " <layer id=\"1\" name=\"map\"",
                    " <group id=\"2\" name=\"world\" opacity=\"0.5\">\n <layer id=\"1\" name=\"map\" "
                    "tintcolor=\"#ff8040\" offsetx=\"4\" offsety=\"-2\"");

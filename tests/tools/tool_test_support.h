@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace tool_test {
 
@@ -24,13 +23,8 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    const std::string text = ReadText(path);
+    const std::string text = ReadFile(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -47,23 +41,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// A scratch directory, removed with what the test put in it.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/demo_assets_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) std::abort();
-        path = made;
-    }
-    ~Scratch() { (void)std::system(("rm -rf '" + path + "'").c_str()); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-    std::string path;
-};
-
 // Runs the tool with the given arguments (no shell quoting needed for the
 // paths the tests make) in workingDirectory, capturing both streams.
 inline ToolRun RunTool(const std::string& arguments, const std::string& workingDirectory = ".") {
@@ -74,37 +51,9 @@ inline ToolRun RunTool(const std::string& arguments, const std::string& workingD
     ToolRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(streams / "out");
-    run.err = ReadText(streams / "err");
+    run.out = ReadFile(streams / "out");
+    run.err = ReadFile(streams / "err");
     return run;
-}
-
-// The tool started as a child of the test, its standard error going to
-// errPath, so that the test can signal it while it runs.
-inline pid_t StartTool(const std::vector<std::string>& arguments, const std::string& errPath) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(DEMO_ASSETS));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        if (std::freopen(errPath.c_str(), "w", stderr) == nullptr ||
-            std::freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(127);
-        }
-        execv(DEMO_ASSETS, argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-// The child's exit status, or 128 and the signal's number when a signal ended it.
-inline int FinishTool(pid_t child) {
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 inline int32_t Get16(const std::vector<uint8_t>& b, size_t at) {

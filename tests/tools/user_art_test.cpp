@@ -247,7 +247,7 @@ TEST_P(BmpFormTest, ImportsAsTheSamePictureInPng) {
     EXPECT_EQ(Get32(bmp, 30), form.compression) << "not the form meant";
     ASSERT_EQ(std::remove((scene / (picture + ".png")).c_str()), 0);
     if (picture == "tiles") {
-        WriteText(scene / "tiles.tsx", Replaced(ReadText(scene / "tiles.tsx"),
+        WriteText(scene / "tiles.tsx", Replaced(ReadFile(scene / "tiles.tsx"),
                                                             "tiles.png", "tiles.bmp"));
     }
     const ToolRun imported = Import();

@@ -4,18 +4,19 @@
 // manifest and its icon, and the tool from the zip accepts the data beside it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/windows/wine_session.h"
 
 namespace {
@@ -26,14 +27,9 @@ constexpr Milliseconds PackLimit(120000);
 constexpr Milliseconds WineLimit(240000);  // the first run in a fresh prefix sets it up
 const char* const Programs[] = {"demo-gdi.exe", "demo-ddraw.exe", "demo-assets.exe"};
 
-std::string FileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A PE file's COFF symbol table: its offset and count, both 0 once stripped.
 bool SymbolTable(const fs::path& path, uint32_t* offset, uint32_t* count) {
-    const std::vector<uint8_t> bytes = FileBytes(path);
+    const std::string bytes = ReadFile(path);
     if (bytes.size() < 0x40) return false;
     uint32_t pe = 0;
     std::memcpy(&pe, bytes.data() + 0x3C, 4);  // little-endian on both sides
@@ -44,39 +40,33 @@ bool SymbolTable(const fs::path& path, uint32_t* offset, uint32_t* count) {
     return true;
 }
 
-std::string Windows(const fs::path& path) {
-    std::string text = "Z:" + path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
 class WineReleaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/demo-wine-release-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        scratch.emplace("demo-wine-release");
+        root = scratch->path;
         const CommandResult packed =
             RunCommand({"sh", DEMO_SOURCE_DIR "/scripts/windows_release.sh", DEMO_WINDOWS_TREE,
                         "x86_64-w64-mingw32", DEMO_ASSETS_PATH},
                        ChildEnvironment({}, {}), PackLimit);
-        ASSERT_TRUE(packed.finished && packed.exitCode == 0) << packed.output;
+        ASSERT_TRUE(packed.finished && packed.exitCode == 0) << packed.output << packed.errors;
         zip = packed.output.substr(0, packed.output.find('\n'));
         ASSERT_TRUE(fs::exists(zip)) << zip;
-        const CommandResult unpacked = RunCommand(
-            {"sh", "-c", "cd \"$0\" && cmake -E tar xf \"$1\"", root.string(), zip},
-            ChildEnvironment({}, {}), PackLimit);
+        const CommandResult unpacked = RunCommand({"cmake", "-E", "tar", "xf", zip},
+                                                  ChildEnvironment({}, {}), PackLimit, root);
         ASSERT_TRUE(unpacked.finished && unpacked.exitCode == 0);
         for (const fs::directory_entry& entry : fs::directory_iterator(root)) folder = entry.path();
     }
     static void TearDownTestSuite() {
         EndWine();
-        fs::remove_all(root);
+        scratch.reset();
     }
-    static fs::path root;    // where the zip is unpacked
+    static std::optional<Scratch> scratch;
+    static fs::path root;    // the scratch folder, where the zip is unpacked
     static std::string zip;
     static fs::path folder;  // the zip's one folder
 };
+std::optional<Scratch> WineReleaseTest::scratch;
 fs::path WineReleaseTest::root;
 std::string WineReleaseTest::zip;
 fs::path WineReleaseTest::folder;
@@ -111,10 +101,10 @@ TEST_F(WineReleaseTest, ZipHoldsTheProgramsStrippedTheDataSetAndHowToStart) {
     ASSERT_TRUE(made.finished && made.exitCode == 0);
     for (const fs::directory_entry& entry : fs::directory_iterator(root / "linux-data")) {
         SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_TRUE(FileBytes(folder / "data" / entry.path().filename()) == FileBytes(entry.path()));
+        EXPECT_TRUE(ReadFile(folder / "data" / entry.path().filename()) == ReadFile(entry.path()));
     }
 
-    const std::string readme = FileText(folder / "README.txt");
+    const std::string readme = ReadFile(folder / "README.txt");
     for (size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1))
         ASSERT_TRUE(at > 0 && readme[at - 1] == '\r') << "a line of README.txt ends without CR";
     EXPECT_EQ(readme.find('@'), std::string::npos) << "a placeholder is left";
@@ -127,7 +117,7 @@ TEST_F(WineReleaseTest, ZipHoldsTheProgramsStrippedTheDataSetAndHowToStart) {
 
 TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
     std::vector<std::string> arguments{"wine", DEMO_RESOURCES_PROBE};
-    for (const char* program : Programs) arguments.push_back(Windows(folder / program));
+    for (const char* program : Programs) arguments.push_back(WindowsPath(folder / program));
     const CommandResult probed = RunCommand(arguments, WineEnvironment({}), WineLimit);
     ASSERT_TRUE(probed.finished) << "wine did not end";
     ASSERT_EQ(probed.exitCode, 0) << probed.output;
@@ -135,7 +125,7 @@ TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
     ASSERT_EQ(lines.size(), 3 * std::size(Programs)) << probed.output;
     for (size_t p = 0; p < std::size(Programs); ++p) {
         SCOPED_TRACE(Programs[p]);
-        EXPECT_EQ(lines[3 * p], Windows(folder / Programs[p]));
+        EXPECT_EQ(lines[3 * p], WindowsPath(folder / Programs[p]));
         EXPECT_NE(lines[3 * p + 1].find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
                                         "WindowsSettings\">true</dpiAware>"),
                   std::string::npos)
@@ -145,9 +135,8 @@ TEST_F(WineReleaseTest, EachProgramCarriesADpiAwareManifestAndTheIcon) {
 }
 
 TEST_F(WineReleaseTest, ToolFromTheZipAcceptsTheDataBesideIt) {
-    const CommandResult checked = RunCommand(
-        {"sh", "-c", "cd \"$0\" && exec wine demo-assets.exe check data", folder.string()},
-        WineEnvironment({}), WineLimit);
+    const CommandResult checked = RunCommand({"wine", "demo-assets.exe", "check", "data"},
+                                             WineEnvironment({}), WineLimit, folder);
     ASSERT_TRUE(checked.finished) << "wine did not end";
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_EQ(WindowsLines(checked.output).size(), 6u) << checked.output;
@@ -157,13 +146,14 @@ TEST_F(WineReleaseTest, ToolFromTheZipAcceptsTheDataBesideIt) {
 TEST_F(WineReleaseTest, TreeWithoutABuildIsRefused) {
     const fs::path empty = root / "empty-tree";
     fs::create_directories(empty);
-    const CommandResult refused = RunCommand(
-        {"sh", "-c", "exec sh \"$0\" \"$1\" x86_64-w64-mingw32 \"$2\" 2>&1",
-         DEMO_SOURCE_DIR "/scripts/windows_release.sh", empty.string(), DEMO_ASSETS_PATH},
-        ChildEnvironment({}, {}), PackLimit);
+    const CommandResult refused =
+        RunCommand({"sh", DEMO_SOURCE_DIR "/scripts/windows_release.sh", empty.string(),
+                    "x86_64-w64-mingw32", DEMO_ASSETS_PATH},
+                   ChildEnvironment({}, {}), PackLimit);
     ASSERT_TRUE(refused.finished);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    const std::string said = refused.output + refused.errors;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(fs::is_empty(empty));
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/support/child_process.h"
 
@@ -49,12 +47,6 @@ void WineSuite::SetUp() {
     if (!boot.finished || boot.exitCode != 0 ||
         !std::filesystem::exists(DEMO_WINE_PREFIX "/system.reg"))
         suite.failure = "wineboot -i could not make the prefix " DEMO_WINE_PREFIX;
-}
-
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> WindowsLines(const std::string& text) {

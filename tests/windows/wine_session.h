@@ -37,9 +37,6 @@ private:
     SceneData& scene;
 };
 
-// A file's whole contents; empty when it cannot be read.
-std::vector<uint8_t> FileBytes(const std::string& path);
-
 // Standard error's lines without the CR that the C library of Windows puts
 // before each LF.
 std::vector<std::string> WindowsLines(const std::string& text);

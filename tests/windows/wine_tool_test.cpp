@@ -4,15 +4,16 @@
 // written.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "assets/data_set_files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 #include "tests/windows/wine_session.h"
 
 namespace {
@@ -24,25 +25,23 @@ constexpr Milliseconds ToolLimit(240000);
 
 struct ToolRun {
     int status = -1;
-    std::string output;  // standard output and error, without the CRs
+    std::string output;  // standard output, then standard error, without the CRs
 };
 
 // The tool in directory: the Linux one, or the Windows one under wine.
 ToolRun RunTool(bool windows, const fs::path& directory, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{"sh", "-c", "cd \"$0\" && exec \"$@\" 2>&1",
-                                     directory.string()};
+    std::vector<std::string> command;
     if (windows) {
-        command.push_back("wine");
-        command.push_back(DEMO_WINDOWS_ASSETS);
+        command = {"wine", DEMO_WINDOWS_ASSETS};
     } else {
-        command.push_back(DEMO_ASSETS_PATH);
+        command = {DEMO_ASSETS_PATH};
     }
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result = RunCommand(command, WineEnvironment({}), ToolLimit);
+    const CommandResult result = RunCommand(command, WineEnvironment({}), ToolLimit, directory);
     ToolRun run;
     if (!result.finished) return run;
     run.status = result.exitCode;
-    run.output = result.output;
+    run.output = result.output + result.errors;
     run.output.erase(std::remove(run.output.begin(), run.output.end(), '\r'), run.output.end());
     return run;
 }
@@ -50,9 +49,8 @@ ToolRun RunTool(bool windows, const fs::path& directory, const std::vector<std::
 class WineToolTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/demo-wine-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        scratch.emplace("demo-wine-tool");
+        root = scratch->path;
         const ToolRun linux = RunTool(false, root, {"make", "linux"});
         ASSERT_EQ(linux.status, 0) << linux.output;
         const ToolRun windows = RunTool(true, root, {"make", "windows"});
@@ -60,10 +58,12 @@ protected:
     }
     static void TearDownTestSuite() {
         EndWine();
-        fs::remove_all(root);
+        scratch.reset();
     }
-    static fs::path root;
+    static std::optional<Scratch> scratch;
+    static fs::path root;  // the scratch folder
 };
+std::optional<Scratch> WineToolTest::scratch;
 fs::path WineToolTest::root;
 
 TEST_F(WineToolTest, MakeWritesTheLinuxBytesAndCheckReadsThemAlike) {
@@ -71,9 +71,9 @@ TEST_F(WineToolTest, MakeWritesTheLinuxBytesAndCheckReadsThemAlike) {
     names.push_back(".made-by-demo-assets");  // the stamp names the files alike
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> linux = FileBytes(root / "linux" / name);
+        const std::string linux = ReadFile(root / "linux" / name);
         ASSERT_FALSE(linux.empty());
-        EXPECT_TRUE(FileBytes(root / "windows" / name) == linux) << "the bytes differ";
+        EXPECT_TRUE(ReadFile(root / "windows" / name) == linux) << "the bytes differ";
     }
     const ToolRun windowsCheck = RunTool(true, root, {"check", "windows"});
     const ToolRun linuxCheck = RunTool(false, root, {"check", "linux"});
@@ -98,9 +98,9 @@ TEST_F(WineToolTest, RenderWritesTheLinuxPictures) {
             const ToolRun run = RunTool(std::string(side) == "windows", root, arguments);
             ASSERT_EQ(run.status, 0) << side << ": " << run.output;
         }
-        const std::vector<uint8_t> linux = FileBytes(root / ("linux-" + render[0]));
+        const std::string linux = ReadFile(root / ("linux-" + render[0]));
         ASSERT_FALSE(linux.empty());
-        EXPECT_TRUE(FileBytes(root / ("windows-" + render[0])) == linux) << "the pictures differ";
+        EXPECT_TRUE(ReadFile(root / ("windows-" + render[0])) == linux) << "the pictures differ";
     }
 }
 
