@@ -105,7 +105,7 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
     const std::string fresh = root + "/fresh";
     const CommandResult made = RunCommand({prefix + "/bin/demo-assets", "make", fresh},
                                           ChildEnvironment({}, {}), Limit);
-    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.output;
+    ASSERT_TRUE(made.finished && made.exitCode == 0) << made.output + made.errors;
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(prefix + "/share/palisto"))
         names.push_back(entry.path().filename().string());
@@ -114,7 +114,7 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheInstalledSet) {
     std::sort(six.begin(), six.end());
     EXPECT_EQ(names, six) << "the installed data folder";
     for (const char* name : DataSetFileNames)
-        EXPECT_TRUE(ReadAll(prefix + "/share/palisto/" + name) == ReadAll(fresh + "/" + name))
+        EXPECT_TRUE(ReadFile(prefix + "/share/palisto/" + name) == ReadFile(fresh + "/" + name))
             << name << " is not the tool's";
 
     const CommandResult ran = Run(prefix + "/bin/demo-gdi", empty, {"--timedemo", "2"});
