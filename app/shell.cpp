@@ -15,6 +15,12 @@
 HINSTANCE appInstance = nullptr;
 ShellSettings shellSettings;
 
+namespace {
+
+bool IsKeyMessage(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP; }
+
+}  // namespace
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
@@ -34,7 +40,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     case WM_KEYDOWN:
-        CountShellKeyMessage(message, wParam, lParam);
+        CountShellKeyMessage(wParam, lParam);
         return DefWindowProcA(window, message, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -78,13 +84,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* command
     int exitCode = 0;
     if (display) {
         while (running) {
-            if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            // One message a pass; after a key message the next ones too
+            // while they are key messages, so that every key pressed since
+            // the last pass is seen before this pass reads the keys.
+            for (bool first = true; PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+                 first = false) {
+                if (!first && !IsKeyMessage(message.message)) break;
                 if (!GetMessageA(&message, nullptr, 0, 0)) {
                     running = 0;
                     exitCode = static_cast<int>(message.wParam);
                 }
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
+                if (!IsKeyMessage(message.message)) break;
             }
             if (DataChangeSettled()) ReloadDataSet(!active || scenePaused);
             if (active) HandleShellKeys(*display);

@@ -23,11 +23,12 @@ extern HINSTANCE appInstance;
 
 // Registers shellSettings.windowClass, has CreateDevices make the display and the
 // input device, and runs the message loop: each pass takes at most one waiting
-// message without waiting and dispatches it, then, while the program is
-// active, reads the programs' own keys (app/shell_keys.h) and runs one frame
-// unless paused, then waits for the next one when shellSettings.pacer is
-// set; while it is inactive or paused it waits in WaitMessage for something
-// new, until running is cleared. After StartTimedRun
+// message without waiting and dispatches it (after a WM_KEYDOWN or WM_KEYUP
+// also the key messages that wait next, so that the pass sees every key), then,
+// while the program is active, reads the programs' own keys
+// (app/shell_keys.h) and runs one frame unless paused, then waits for the next
+// one when shellSettings.pacer is set; while it is inactive or paused it waits
+// in WaitMessage for something new, until running is cleared. After StartTimedRun
 // (app/timed_run.h) the scripted user is the input and each frame is timed.
 // Deletes the display, then the input device. Returns the quit message's
 // wParam when the loop ended on it (0 after a closed window) and 0 when it

@@ -10,21 +10,20 @@ bool scenePaused = false;
 
 namespace {
 
-// F12's WM_KEYDOWN messages since the last pass; none over our layer.
+// F12's WM_KEYDOWN messages, repeats not counted, since the last pass.
 UINT f12KeyDowns = 0;
 
 }  // namespace
 
-void CountShellKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void CountShellKeyMessage(WPARAM wParam, LPARAM lParam) {
     const bool repeat = (static_cast<uintptr_t>(lParam) >> 30 & 1) != 0;
-    if (message == WM_KEYDOWN && wParam == VK_F12 && !repeat) ++f12KeyDowns;
+    if (wParam == VK_F12 && !repeat) ++f12KeyDowns;
 }
 
 void HandleShellKeys(SpanDisplay& display) {
     if (GetAsyncKeyState(VK_P) & 1) scenePaused = !scenePaused;
     // One file a press: presses between two passes show the same frame.
-    // The system sends the messages and our layer counts presses: never both.
-    UINT presses = TakeKeyPresses(VK_F12) + f12KeyDowns;
+    UINT presses = f12KeyDowns;
     f12KeyDowns = 0;
     for (; presses > 0; --presses) SaveShownFrame(display);
     if (GetAsyncKeyState(VK_F5) & 1) ReloadDataSet(scenePaused);

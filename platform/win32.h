@@ -68,12 +68,6 @@ constexpr BOOL TRUE = 1;
 // since the previous query of that key, 0 otherwise.
 SHORT GetAsyncKeyState(int virtualKey);
 
-// Not the system's: the presses of the key (repeats not counted) since the
-// previous call for that key, which GetAsyncKeyState's press bit merges into
-// one. Neither call consumes what the other reports. On Windows always 0:
-// there the WM_KEYDOWN messages count the presses (below).
-UINT TakeKeyPresses(int virtualKey);
-
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
 constexpr int VK_RETURN = 0x0D;
@@ -229,10 +223,9 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
-// A key went down (lParam bit 30: it was down already, a repeat). The system
-// sends it to the focused window for every press; this layer sends none, its
-// key state counts the presses instead (TakeKeyPresses).
+// A key went down (lParam bit 30: it was down already, a repeat), or up.
 constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
 
 struct MSG {
     HWND hwnd;
@@ -252,9 +245,13 @@ struct MSG {
 // - WM_PAINT, made whenever nothing else waits and a visible window's client
 //   area needs painting (after showing, InvalidateRect or an exposure); it
 //   stays until BeginPaint validates the window.
+// - WM_KEYDOWN and WM_KEYUP, for the keys of the VK_ codes above (not the mouse
+//   buttons), to the window that has the keyboard: wParam the virtual key,
+//   lParam 1 for a press, bit 30 set for a repeat (the key held) and for every
+//   key-up, bit 31 set for a key-up. Queued as the key's event is pumped, by
+//   GetAsyncKeyState too.
 // Focus gained or lost is not queued: WM_ACTIVATEAPP (wParam 1 or 0) is sent to
 // the window procedure during the pump, so it is never a fetched message.
-// Key presses make no messages; they only change GetAsyncKeyState.
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 
@@ -501,11 +498,3 @@ static_assert(sizeof(LOGPALETTE256) == 1028, "the version, the count and 256 ent
 // headers name none of them.
 constexpr int VK_P = 'P';
 
-#ifdef _WIN32
-// The system's key state counts no presses: its WM_KEYDOWN messages do, which
-// the window procedure that wants them counts itself.
-inline UINT TakeKeyPresses(int virtualKey) {
-    (void)virtualKey;
-    return 0;
-}
-#endif

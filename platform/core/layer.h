@@ -84,7 +84,6 @@ struct WindowClass {
 struct KeyRecord {
     uint8_t downSources = 0;
     bool pressed = false;
-    uint32_t presses = 0;  // since the last TakeKeyPresses, saturating
 };
 
 struct LayerState {
@@ -151,8 +150,13 @@ void Restored(PlatformWindow* window);
 void CloseRequested(PlatformWindow* window);
 void QuitRequested();  // every window is asked to close
 
-// keys.cpp: sourceBit 1 for the left or only key, 2 for the right one.
-void KeyChanged(int virtualKey, uint8_t sourceBit, bool down, bool repeat);
+// keys.cpp: sourceBit 1 for the left or only key, 2 for the right one. A key
+// also posts WM_KEYDOWN (lParam bit 30 set for a repeat) or WM_KEYUP to the
+// window that has the keyboard, when it is known (window not null); a mouse
+// button changes the key state alone.
+void KeyChanged(PlatformWindow* window, int virtualKey, uint8_t sourceBit, bool down,
+                bool repeat);
+void ButtonChanged(int virtualKey, bool down);
 
 // gdi.cpp
 PlatformWindow* WindowOfContext(HDC context);

@@ -36,13 +36,13 @@ void UpdateKeys(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         for (const KeySource& source : keySources) {
             if (source.key != event.key.keysym.sym) continue;
-            KeyChanged(source.virtualKey, source.sourceBit, event.type == SDL_KEYDOWN,
-                   event.key.repeat != 0);
+            KeyChanged(WindowFromSdl(event.key.windowID), source.virtualKey, source.sourceBit,
+                       event.type == SDL_KEYDOWN, event.key.repeat != 0);
         }
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         for (const ButtonSource& source : buttonSources) {
             if (source.button != event.button.button) continue;
-            KeyChanged(source.virtualKey, 1, event.type == SDL_MOUSEBUTTONDOWN, false);
+            ButtonChanged(source.virtualKey, event.type == SDL_MOUSEBUTTONDOWN);
         }
     }
 }

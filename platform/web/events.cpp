@@ -105,8 +105,10 @@ void Translate(const PageEvent& event) {
     PlatformWindow* window = PageWindow();
     switch (event.kind) {
     case PageEventKind::Key:
+        KeyChanged(window, event.virtualKey, event.sourceBit, event.down, event.repeat);
+        break;
     case PageEventKind::Button:
-        KeyChanged(event.virtualKey, event.sourceBit, event.down, event.repeat);
+        ButtonChanged(event.virtualKey, event.down);
         break;
     case PageEventKind::Pointer:
         if (window) MovePointer(window, event.x, event.y);

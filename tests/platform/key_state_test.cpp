@@ -1,4 +1,4 @@
-// GetAsyncKeyState and TakeKeyPresses over SDL's key and button events.
+// GetAsyncKeyState and the key messages over SDL's key and button events.
 
 #include <SDL.h>
 
@@ -72,10 +72,40 @@ TEST_F(KeyStateTest, KeysAreIndependent) {
     EXPECT_TRUE(PressedSinceLastQuery(GetAsyncKeyState(VK_UP)));
 }
 
-// TakeKeyPresses counts what GetAsyncKeyState's press bit merges, and the two
-// consume nothing of each other's.
-TEST_F(KeyStateTest, PressesAreCountedSinceTheLastTakeApartFromThePressBit) {
-    EXPECT_EQ(TakeKeyPresses(VK_F12), 0u);
+// The key messages of one virtual key taken from the queue, up to the paint
+// that stays there: presses (WM_KEYDOWN, bit 30 clear), repeats (bit 30 set)
+// and releases (WM_KEYUP, bits 30 and 31 set, as every key-up has them).
+struct KeyMessages {
+    UINT presses = 0;
+    UINT repeats = 0;
+    UINT releases = 0;
+};
+
+KeyMessages TakeKeyMessages(int virtualKey) {
+    KeyMessages taken;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_PAINT) {
+        GetMessageA(&message, nullptr, 0, 0);
+        if (message.wParam != static_cast<WPARAM>(virtualKey)) continue;
+        const uintptr_t bits = static_cast<uintptr_t>(message.lParam);
+        EXPECT_EQ(bits & 0xFFFF, 1u) << "the repeat count";
+        const bool wasDown = (bits >> 30 & 1) != 0;
+        if (message.message == WM_KEYDOWN) {
+            EXPECT_EQ(bits >> 31 & 1, 0u) << "a key-down's transition bit";
+            ++(wasDown ? taken.repeats : taken.presses);
+        } else if (message.message == WM_KEYUP) {
+            EXPECT_TRUE(wasDown) << "a key-up's previous state";
+            EXPECT_EQ(bits >> 31 & 1, 1u) << "a key-up's transition bit";
+            ++taken.releases;
+        }
+    }
+    return taken;
+}
+
+// The WM_KEYDOWN messages count what GetAsyncKeyState's press bit merges, and
+// the two consume nothing of each other's.
+TEST_F(KeyStateTest, PressesArePostedAsMessagesApartFromThePressBit) {
+    EXPECT_EQ(TakeKeyMessages(VK_F12).presses, 0u);
     for (int press = 0; press < 20; ++press) {
         TestKey(VK_F12, KeyAction::Press);
         TestKey(VK_F12, KeyAction::Repeat);
@@ -83,16 +113,30 @@ TEST_F(KeyStateTest, PressesAreCountedSinceTheLastTakeApartFromThePressBit) {
     }
     const SHORT state = GetAsyncKeyState(VK_F12);
     EXPECT_EQ(state, 1);  // up, and one press for all twenty
-    EXPECT_EQ(TakeKeyPresses(VK_F12), 20u);
-    EXPECT_EQ(TakeKeyPresses(VK_F12), 0u);
+    const KeyMessages twenty = TakeKeyMessages(VK_F12);
+    EXPECT_EQ(twenty.presses, 20u);
+    EXPECT_EQ(twenty.repeats, 20u);
+    EXPECT_EQ(twenty.releases, 20u);
+    EXPECT_EQ(TakeKeyMessages(VK_F12).presses, 0u);
 
     TestKey(VK_F12, KeyAction::Press);
-    EXPECT_EQ(TakeKeyPresses(VK_F12), 1u);
+    EXPECT_EQ(TakeKeyMessages(VK_F12).presses, 1u);
     EXPECT_EQ(GetAsyncKeyState(VK_F12), static_cast<SHORT>(INT16_MIN | 1));
     TestKey(VK_F12, KeyAction::Release);
-    EXPECT_EQ(TakeKeyPresses(VK_F2), 0u);
-    EXPECT_EQ(TakeKeyPresses(-1), 0u);
-    EXPECT_EQ(TakeKeyPresses(256), 0u);
+    EXPECT_EQ(TakeKeyMessages(VK_F2).presses, 0u);
+    EXPECT_EQ(TakeKeyMessages(-1).presses, 0u);
+    EXPECT_EQ(TakeKeyMessages(256).presses, 0u);
+}
+
+// The mouse buttons change the key state alone: no key message.
+TEST_F(KeyStateTest, ButtonsPostNoKeyMessages) {
+    for (const int button : {VK_LBUTTON, VK_RBUTTON}) {
+        TestKey(button, KeyAction::Press);
+        TestKey(button, KeyAction::Release);
+        const KeyMessages taken = TakeKeyMessages(button);
+        EXPECT_EQ(taken.presses + taken.repeats + taken.releases, 0u) << button;
+        EXPECT_EQ(GetAsyncKeyState(button), 1) << button;
+    }
 }
 
 TEST_F(KeyStateTest, KeyEventsReachTheStateThroughTheMessagePumpToo) {
